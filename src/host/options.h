@@ -1,0 +1,47 @@
+#pragma once
+// The host options, a fixed contract: see the README's table.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vistrel::host {
+
+enum class ScriptedKind { Key, MouseLeft, MouseRight, CtrlC, CtrlBreak };
+
+struct ScriptedEvent {
+  double seconds = 0;  // emulated seconds since start
+  ScriptedKind kind = ScriptedKind::Key;
+  uint16_t key = 0;  // BIOS key code (scan code * 256 + ASCII) for Key
+};
+
+struct VesaMode {
+  uint16_t width = 0, height = 0;
+};
+
+struct Options {
+  bool headless = false;
+  bool virtual_clock = false;
+  std::vector<ScriptedEvent> keys;
+  std::optional<std::string> frames_dir;
+  uint32_t ems_kib = 65536;
+  uint32_t xms_kib = 65536;
+  uint32_t dos_kib = 560;
+  bool vesa = true;  // false: --vesa=none
+  std::vector<VesaMode> vesa_modes = {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+  uint32_t granularity_kib = 64;
+  bool mouse = true;
+  bool mono = false;
+  bool retrace = true;
+  int scale = 0;  // 0: fit
+  bool fullscreen = false;
+  bool help = false;
+  bool version = false;
+};
+
+// Parses the leading `--` options of argv; `first_program_arg` receives the index of the first
+// argument that belongs to the program. On a bad option returns false with a message in `error`.
+bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, std::string& error);
+std::string Usage();
+
+}  // namespace vistrel::host

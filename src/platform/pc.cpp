@@ -1,0 +1,126 @@
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vistrel::platform {
+
+namespace {
+Pc* g_pc = nullptr;
+}
+
+Pc::Pc() = default;
+Pc::~Pc() {
+  if (g_pc == this) g_pc = nullptr;
+}
+
+void Pc::map_region(uint32_t linear, uint32_t size, uint8_t* host, std::string name) {
+  for (const Region& r : regions_) {
+    if (linear < r.linear + r.size && r.linear < linear + size)
+      throw std::logic_error("region " + name + " overlaps " + r.name);
+  }
+  regions_.push_back({linear, size, host, std::move(name)});
+}
+
+void Pc::unmap_region(uint32_t linear) {
+  std::erase_if(regions_, [&](const Region& r) { return r.linear == linear; });
+}
+
+uint8_t* Pc::linear_pointer(uint32_t linear) const {
+  for (const Region& r : regions_) {
+    if (linear >= r.linear && linear - r.linear < r.size) return r.host + (linear - r.linear);
+  }
+  return nullptr;
+}
+
+uint8_t* Pc::pointer(uint16_t seg, uint16_t off) const {
+  return linear_pointer(uint32_t(seg) * 16 + off);
+}
+
+bool Pc::linear_of(const uint8_t* p, uint32_t& linear) const {
+  for (const Region& r : regions_) {
+    if (p >= r.host && p < r.host + r.size) {
+      linear = r.linear + uint32_t(p - r.host);
+      return true;
+    }
+  }
+  return false;
+}
+
+void Pc::map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
+  ports_.push_back({first, last, std::move(read), std::move(write)});
+}
+
+uint8_t Pc::in(uint16_t port) {
+  on_access();
+  for (PortRange& p : ports_) {
+    if (port >= p.first && port <= p.last) return p.read ? p.read(port) : 0xFF;
+  }
+  return 0xFF;
+}
+
+void Pc::out(uint16_t port, uint8_t value) {
+  on_access();
+  for (PortRange& p : ports_) {
+    if (port >= p.first && port <= p.last) {
+      if (p.write) p.write(port, value);
+      return;
+    }
+  }
+}
+
+void Pc::set_interrupt(uint8_t n, Handler h, FarPtr vector) {
+  interrupts_[n] = std::move(h);
+  if (vector != 0) vectors_[n] = vector;
+}
+
+void Pc::int86(uint8_t n, Regs& r) {
+  on_access();
+  if (n == 0x21) on_dos_call();
+  if (interrupts_[n]) interrupts_[n](r);
+}
+
+void Pc::set_far_entry(FarPtr entry, Handler h) {
+  std::erase_if(far_entries_, [&](const auto& e) { return e.first == entry; });
+  far_entries_.emplace_back(entry, std::move(h));
+}
+
+void Pc::call_far(FarPtr entry, Regs& r) {
+  on_access();
+  for (auto& [at, h] : far_entries_) {
+    if (at == entry) {
+      h(r);
+      return;
+    }
+  }
+  throw std::logic_error("far call to an address with no code");
+}
+
+void Pc::on_access() {
+  for (Hook& h : access_hooks_) h();
+}
+
+void Pc::on_dos_call() {
+  for (Hook& h : dos_hooks_) h();
+}
+
+void install(Pc* p) { g_pc = p; }
+bool installed() { return g_pc != nullptr; }
+Pc& pc() {
+  if (!g_pc) throw std::logic_error("no emulated PC installed");
+  return *g_pc;
+}
+
+uint16_t FP_SEG(const uint8_t* p) {
+  uint32_t linear = 0;
+  if (!pc().linear_of(p, linear)) throw std::logic_error("far pointer outside the address space");
+  return uint16_t(linear >> 4);
+}
+
+uint16_t FP_OFF(const uint8_t* p) {
+  uint32_t linear = 0;
+  if (!pc().linear_of(p, linear)) throw std::logic_error("far pointer outside the address space");
+  return uint16_t(linear & 15);
+}
+
+}  // namespace vistrel::platform

@@ -1,0 +1,94 @@
+#pragma once
+// The emulated PC as the program sees it: a real-mode address space made of separate regions
+// (each a real buffer of its real size, so overruns are caught), I/O ports, interrupts and far
+// entry points. Devices register themselves here; the program reaches them only through the
+// free functions at the end of this header and those of the service headers.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/regs.h"
+
+namespace vistrel::platform {
+
+class Pc {
+ public:
+  using PortRead = std::function<uint8_t(uint16_t port)>;
+  using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
+  using Handler = std::function<void(Regs&)>;
+  using Hook = std::function<void()>;
+
+  Pc();
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+  ~Pc();
+
+  // Address space. `linear` is seg * 16 + off. Regions must not overlap.
+  void map_region(uint32_t linear, uint32_t size, uint8_t* host, std::string name);
+  void unmap_region(uint32_t linear);
+  // Host pointer of a real-mode address, or nullptr when no region holds it.
+  uint8_t* pointer(uint16_t seg, uint16_t off) const;
+  uint8_t* linear_pointer(uint32_t linear) const;
+  // Linear address of a host pointer inside a region; false when it lies in none.
+  bool linear_of(const uint8_t* p, uint32_t& linear) const;
+
+  // I/O ports; an unmapped read gives FFh, an unmapped write is ignored.
+  void map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write);
+  uint8_t in(uint16_t port);
+  void out(uint16_t port, uint8_t value);
+
+  // Interrupts and far entry points (window functions, the XMS driver).
+  void set_interrupt(uint8_t n, Handler h, FarPtr vector = 0);
+  FarPtr vector(uint8_t n) const { return vectors_[n]; }
+  void set_vector(uint8_t n, FarPtr v) { vectors_[n] = v; }
+  void int86(uint8_t n, Regs& r);
+  void set_far_entry(FarPtr entry, Handler h);
+  void call_far(FarPtr entry, Regs& r);
+
+  // Called on every port access, interrupt and far call (bus cost, due input events, window
+  // events), and on every DOS call (break delivery). Hooks run in the order added.
+  void add_access_hook(Hook h) { access_hooks_.push_back(std::move(h)); }
+  void add_dos_hook(Hook h) { dos_hooks_.push_back(std::move(h)); }
+  void on_access();
+  void on_dos_call();
+
+ private:
+  struct Region {
+    uint32_t linear;
+    uint32_t size;
+    uint8_t* host;
+    std::string name;
+  };
+  struct PortRange {
+    uint16_t first, last;
+    PortRead read;
+    PortWrite write;
+  };
+  std::vector<Region> regions_;
+  std::vector<PortRange> ports_;
+  Handler interrupts_[256];
+  FarPtr vectors_[256] = {};
+  std::vector<std::pair<FarPtr, Handler>> far_entries_;
+  std::vector<Hook> access_hooks_;
+  std::vector<Hook> dos_hooks_;
+};
+
+// The one emulated PC, installed by main (or by a test) for the program to use.
+void install(Pc* pc);
+Pc& pc();
+bool installed();
+
+// What the program calls: the compiler runtime's names for the same operations.
+inline uint8_t inportb(uint16_t port) { return pc().in(port); }
+inline void outportb(uint16_t port, uint8_t value) { pc().out(port, value); }
+inline void int86(uint8_t n, Regs& r) { pc().int86(n, r); }
+inline void call_far(FarPtr entry, Regs& r) { pc().call_far(entry, r); }
+inline FarPtr getvect(uint8_t n) { return pc().vector(n); }
+inline uint8_t* MK_FP(uint16_t seg, uint16_t off) { return pc().pointer(seg, off); }
+// Segment and offset of a pointer into the address space (normalised: offset below 16).
+uint16_t FP_SEG(const uint8_t* p);
+uint16_t FP_OFF(const uint8_t* p);
+
+}  // namespace vistrel::platform

@@ -1,0 +1,24 @@
+#pragma once
+// The compiler runtime's services the program uses beyond DOS: the tick clock, the busy wait,
+// the far heap and the console.
+#include <cstdint>
+#include <string_view>
+
+namespace vistrel::platform {
+
+int32_t clock();            // BIOS ticks (18.2 per second) since the program started
+void delay(uint32_t ms);    // busy wait, in emulated time
+
+// The far heap: one contiguous block of conventional memory of the configured size.
+uint8_t* farmalloc(uint32_t bytes);  // nullptr when it does not fit
+void farfree(uint8_t* block);
+uint32_t farcoreleft();  // bytes of the largest free block
+
+// Console (standard output, byte for byte).
+void ConsoleWrite(std::string_view text);
+void ConsoleClear();  // clears the screen only when standard output is a terminal
+// Waits for one key from the terminal or the scripted keys; returns at once when there is
+// neither (no terminal and no scripted key left).
+void ConsoleWaitKey();
+
+}  // namespace vistrel::platform
