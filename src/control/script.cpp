@@ -44,8 +44,8 @@ void Clean_Line(char* line) {
 
 void Start_File(const char* path, int16_t& loops_left) {
   loops_left = -2;
-  std::strncpy(script_name, path, platform::MAXPATH - 1);
-  script_name[platform::MAXPATH - 1] = '\0';
+  std::strncpy(script_name, path, SCRIPT_NAME_SIZE - 1);
+  script_name[SCRIPT_NAME_SIZE - 1] = '\0';
   script_line = 0;
 }
 

@@ -56,7 +56,7 @@ int PlayFLIFrame(uint8_t* frame, uint16_t delay) {
         break;
       case FLI_BLACK:
         WaitRetraceEnd();
-        StoSB(screen, FLI_SCREEN_BYTES, 0);
+        StoSW(screen, FLI_SCREEN_BYTES / 2, 0);
         break;
       case FLI_BRUN:
         WaitRetraceEnd();
@@ -65,7 +65,7 @@ int PlayFLIFrame(uint8_t* frame, uint16_t delay) {
       case FLI_COPY:
         if (data_size < FLI_SCREEN_BYTES) return 0;
         WaitRetraceEnd();
-        MovSB(data, screen, FLI_SCREEN_BYTES);
+        MovSW(data, screen, FLI_SCREEN_BYTES / 2);
         break;
       default:
         return 0;

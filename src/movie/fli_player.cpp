@@ -77,7 +77,7 @@ int PlayFLI(char* path, char* params) {
   uint16_t frame_no = 0;
   bool rewind = false;
   Start_Play(loop);
-  StoSB(platform::MK_FP(0xA000, 0), FLI_SCREEN_BYTES, 0);
+  StoSW(platform::MK_FP(0xA000, 0), FLI_SCREEN_BYTES / 2, 0);
 
   while (loop.done == 0) {
     if (loop.playing != 0) {

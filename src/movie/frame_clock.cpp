@@ -4,8 +4,6 @@
 
 namespace vistrel {
 
-uint32_t next_frame_time = 0;
-
 void Wait_Frame_Time(uint32_t delay, uint32_t unit) {
   uint32_t now = Get_Timer();
   if (next_frame_time - now < FRAME_WAIT_WINDOW) {

@@ -3,10 +3,9 @@
 // the next one from the moment the wait ended, so late frames are shown at once, never skipped.
 #include <cstdint>
 
-namespace vistrel {
+#include "display/video_mode.h"  // next_frame_time: the due time, which a mode set puts to 0
 
-// Due time of the next frame in Get_Timer units; a mode set puts it back to 0.
-extern uint32_t next_frame_time;
+namespace vistrel {
 
 // A due time this far ahead or more is not waited for: it has passed, or the timer wrapped.
 constexpr uint32_t FRAME_WAIT_WINDOW = 2560000;
