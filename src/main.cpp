@@ -12,12 +12,9 @@
 #include "platform/machine.h"
 #include "version.h"
 
-// Until the program's own entry point is linked in, the machine starts and stops with nothing
-// to run.
+// Until the play list is linked in, the machine starts and stops with nothing to run.
 namespace vistrel {
-int main(int, char**) {
-  return 0;
-}
+int main(int, char**) { return 0; }
 }  // namespace vistrel
 
 namespace {
