@@ -145,14 +145,16 @@ TEST_F(FadeTest, EscDuringFadeOutBlacksTheDacAtOnceAndLeavesQuitPending) {
 }
 
 TEST_F(FadeTest, VeryLongFadeTimesHoldAtTheLongestCountInsteadOfWrapping) {
-  // 999 s would be 69,930 steps; a 16-bit count that wrapped would give 4,394.
+  // 999 s would be 69,930 steps; a 16-bit count that wrapped would give 4,394. A full-white
+  // entry first reaches 1 at step 521 of 32,767 (63 * 521 / 32767), at step 70 of 4,394.
   PlayParams.fadein = 999.0f;
-  vga->type_key(vga->ticks + 5000 * FakeVga::PERIOD, KEY_ENTER);
+  vga->type_key(vga->ticks + 530 * FakeVga::PERIOD, KEY_ENTER);
   const auto white = Filled(63);
   FadeIn(white.data());
-  // At step 4,394 of 32,767 a full-white entry is at 63 * 4394 / 32767 = 8, not 63.
-  ASSERT_GT(vga->palettes_written.size(), 4394u);
-  EXPECT_EQ(vga->palettes_written[4393][0], uint8_t(63 * 4394 / 32767));
+  ASSERT_GT(vga->palettes_written.size(), 521u);
+  EXPECT_EQ(vga->palettes_written[69][0], 0);
+  EXPECT_EQ(vga->palettes_written[519][0], 0);
+  EXPECT_EQ(vga->palettes_written[520][0], 1);
 }
 
 }  // namespace
