@@ -65,9 +65,9 @@ class Machine : public host::InputSink {
   // interrupt signal, window events.
   void poll_input();
   // A poll for input that found nothing: polls, then lets time pass a little. False when no
-  // input can ever arrive (no terminal, no window, no scripted event left), so that a wait
-  // for a key can give up instead of hanging.
-  bool wait_for_input();
+  // input can ever arrive (no terminal, no scripted event left, and no window or
+  // `window_counts` false), so that a wait for a key can give up instead of hanging.
+  bool wait_for_input(bool window_counts = true);
   // The program read the time: when it does so over and over (a busy wait), the real clock
   // sleeps a little between reads.
   void time_poll();

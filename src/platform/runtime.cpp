@@ -52,7 +52,8 @@ void ConsoleWaitKey() {
       m.keyboard().take();
       return;
     }
-    if (!m.wait_for_input()) return;
+    // The help pages are shown in text mode: there is no window to type into.
+    if (!m.wait_for_input(false)) return;
   }
 }
 
