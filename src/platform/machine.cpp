@@ -107,14 +107,15 @@ bool Machine::wait_for_input(bool window_counts) {
   return true;
 }
 
-void Machine::time_poll() {
+void Machine::spin_poll(Poll what) {
+  uint64_t& last = last_poll_ns_[int(what)];
   uint64_t now = clock_->now_ns();
-  if (now - last_time_poll_ns_ < kSpinWindowNs) {
+  if (!clock_->is_virtual() && now - last < kSpinWindowNs) {
     poll_input();
     clock_->idle();
     now = clock_->now_ns();
   }
-  last_time_poll_ns_ = now;
+  last = now;
 }
 
 void Machine::wait_ms(uint32_t ms) {

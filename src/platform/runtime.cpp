@@ -8,7 +8,7 @@ namespace vistrel::platform {
 int32_t clock() {
   Machine& m = machine();
   m.pc().on_access();
-  m.time_poll();
+  m.spin_poll(Machine::Poll::Time);
   return int32_t(m.timer().ticks_since_start());
 }
 
