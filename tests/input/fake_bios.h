@@ -26,6 +26,7 @@ struct FakeBios {
     pc.set_interrupt(0x16, [this](platform::Regs& r) {
       ++keyboard_calls;
       if (r.ah() == 0x01) {
+        r.zero = keys.empty();
         r.ax = keys.empty() ? 0 : keys.front();
       } else if (r.ah() == 0x00) {
         if (keys.empty()) {
