@@ -1,13 +1,13 @@
 #pragma once
-// Thrown when a window is asked for and none can be opened; main reports it and exits with 69.
+// Thrown when a window is asked for and the display cannot be opened; main turns it into
+// "vistrel: <message>" and exit status 69.
 #include <stdexcept>
-#include <string>
 
 namespace vistrel::host {
 
 class DisplayUnavailable : public std::runtime_error {
  public:
-  explicit DisplayUnavailable(const std::string& what) : std::runtime_error(what) {}
+  using std::runtime_error::runtime_error;
 };
 
 }  // namespace vistrel::host
