@@ -10,7 +10,7 @@ void AdapterTest::Attach(const host::Options& options, bool screen,
   pc_->map_region(0, uint32_t(low_memory.size()), low_memory.data(), "low memory");
   platform::install(pc_.get());
   StepClock* c = clock.get();
-  pc_->add_access_hook([c] { c->charge(BUS_NS); });
+  pc_->set_bus_charge([c](uint64_t ns) { c->charge(ns); });
   std::unique_ptr<host::Screen> s;
   if (screen) s = std::make_unique<RecordingScreen>(screen_log);
   adapter = std::make_unique<platform::VgaAdapter>(*pc_, options, *clock, std::move(s),

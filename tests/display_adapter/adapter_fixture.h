@@ -15,7 +15,7 @@
 
 namespace vistrel::adapter_test {
 
-// Virtual time that moves only when told, or by one microsecond per access to the PC.
+// Virtual time that moves only when told, or by the bus cost of each access to the PC.
 class StepClock : public host::Clock {
  public:
   explicit StepClock(bool is_virtual = true) : virtual_(is_virtual) {}
@@ -57,7 +57,7 @@ class RecordingScreen : public host::Screen {
 
 class AdapterTest : public ::testing::Test {
  protected:
-  static constexpr uint64_t BUS_NS = 1000;  // what one port access or BIOS call costs here
+  static constexpr uint64_t BUS_NS = platform::kPortAccessNs;  // what one port access costs
 
   void TearDown() override { Detach(); }
   void Detach();
