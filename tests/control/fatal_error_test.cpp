@@ -10,7 +10,7 @@
 #include "control/play_params.h"
 #include "control/video_bios_recorder.h"
 #include "display/video_mode.h"
-#include "e2e/expected_help.h"
+#include "control/expected_help.h"
 #include "memory/memory.h"
 #include "platform/pc.h"
 #include "support/test_machine.h"
