@@ -37,8 +37,9 @@ enum ErrorCode : int {
 [[noreturn]] void Fatal_Error(int code, const char* text = nullptr);
 
 // Script context for the message prefix: the running script's path and the lines read from it
-// (0 outside scripts).
-extern char script_name[];
+// (0 outside scripts). The name holds a whole host path.
+constexpr int SCRIPT_NAME_SIZE = 1024;
+extern char script_name[SCRIPT_NAME_SIZE];
 extern int16_t script_line;
 
 // The ordered table of playable extensions, ended by an empty string.

@@ -23,9 +23,11 @@ void Clear_Screen();
 void LoadDefaultPalette();
 void SetBiosMode(uint16_t mode);
 
-// Block routines: forward, 16-bit counts.
+// Block routines: forward, 16-bit counts (bytes for the SB forms, words for the SW forms).
 void MovSB(const uint8_t* source, uint8_t* destination, uint16_t count);
 void StoSB(uint8_t* destination, uint16_t count, uint8_t value);
+void MovSW(const uint8_t* source, uint8_t* destination, uint16_t words);
+void StoSW(uint8_t* destination, uint16_t words, uint16_t value);  // value stored little-endian
 void OutSB(uint16_t port, const uint8_t* source, uint16_t count);
 
 void ResetPalette();  // tests

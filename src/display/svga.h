@@ -15,4 +15,6 @@ void DetectSVGA();
 int modeexists(const uint8_t* info);
 uint16_t Select_Resolution(int16_t x, int16_t y, uint16_t default_mode);
 
+void ResetSVGA();  // tests
+
 }  // namespace vistrel

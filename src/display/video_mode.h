@@ -14,6 +14,9 @@ extern uint16_t driver_xres;
 extern uint16_t driver_yres;
 extern uint8_t saved_equipment;
 extern uint16_t saved_mode;
+// The players' frame clock (due time of the next frame in Get_Timer units); every mode set
+// resets it so that the first frame after a mode change is shown at once.
+extern uint32_t next_frame_time;
 
 void InitDisplay();
 void SetVideoMode(uint16_t mode);

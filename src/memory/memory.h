@@ -36,6 +36,6 @@ uint8_t* first_EMS_page();
 uint16_t Transfer_to_XMS(const uint8_t* source, uint32_t offset, uint32_t length);
 uint16_t Transfer_from_XMS(uint32_t offset, uint8_t* destination, uint32_t length);
 
-void ResetMemory();  // tests: releases what Init_Memory took
+void ResetMemory();  // tests: forgets what Init_Memory set up (the heap goes with the machine)
 
 }  // namespace vistrel

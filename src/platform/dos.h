@@ -23,6 +23,11 @@ struct TextFile;
 TextFile* TextOpen(const char* name);  // nullptr when it cannot be opened (errno set)
 char* TextGets(char* buffer, int size, TextFile* file);  // nullptr at end of file
 int TextClose(TextFile* file);
+// Read position of a text file as a byte offset from the file's start (a "\r\n" pair counts two
+// bytes), and moving it; the scripts step back over whole lines with them. TextTell returns -1
+// and TextSeek returns -1 on failure; TextSeek returns 0 when done.
+int32_t TextTell(TextFile* file);
+int TextSeek(TextFile* file, int32_t offset);
 
 // Directory search for ordinary files (no directories, no dot files) with DOS wildcards.
 // Matches come sorted by name without regard to case. `ff_name` is the name as stored on disk.

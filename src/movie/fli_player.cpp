@@ -1,0 +1,140 @@
+// The FLI player: streams the movie from its file, one read per frame, and loops through the
+// ring frame that turns the last picture back into the first.
+#include "movie/fli_player.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "control/fatal_error.h"
+#include "control/play_params.h"
+#include "control/program_state.h"
+#include "display/palette.h"
+#include "display/video_mode.h"
+#include "memory/memory.h"
+#include "movie/decode.h"
+#include "movie/playback.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr uint16_t FLI_MAGIC = 0xAF11;
+constexpr uint16_t FRAME_MAGIC = 0xF1FA;
+constexpr uint16_t FLI_HEADER_SIZE = 128;
+// A frame and the header of the frame after it must fit the 64 KiB work buffer.
+constexpr uint32_t FLI_FRAME_MAX = 65536 - FLI_FRAME_HEADER;
+
+uint16_t Word(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t Dword(const uint8_t* p) {
+  return uint32_t(Word(p)) | (uint32_t(Word(p + 2)) << 16);
+}
+
+// The frame delay for the header's speed and the speed factor: truncated, low 16 bits.
+uint16_t Frame_Delay(uint16_t header_speed, float factor) {
+  double delay = std::trunc(double(header_speed) * double(factor));
+  if (!(delay > -9.0e18 && delay < 9.0e18)) return 0;  // NaN or beyond any 64-bit integer
+  return uint16_t(int64_t(delay));
+}
+
+}  // namespace
+
+int PlayFLI(char* path, char* params) {
+  PlaybackLoop loop;
+  Save_Owed(loop);
+  Parse_Parameters(params, 0);
+
+  int handle = platform::DosOpen(path, 0);
+  if (handle == -1) Fatal_Error(ERR_NOT_FOUND, path);
+  uint8_t header[FLI_HEADER_SIZE];
+  if (platform::DosRead(handle, header, FLI_HEADER_SIZE) != FLI_HEADER_SIZE) {
+    Fatal_Error(ERR_FLI_EOF, path);
+  }
+  const uint16_t frames = Word(header + 6);
+  const uint16_t header_speed = Word(header + 16);
+  // A movie of no frames would never end a pass: refuse it with the other bad headers.
+  if (Word(header + 4) != FLI_MAGIC || Word(header + 8) != FLI_WIDTH ||
+      Word(header + 10) != FLI_HEIGHT || frames == 0) {
+    Fatal_Error(ERR_FLI_UNSUPPORTED);
+  }
+  uint8_t* const buffer = work_buffer;
+  if (platform::DosRead(handle, buffer, FLI_FRAME_HEADER) != FLI_FRAME_HEADER) {
+    Fatal_Error(ERR_FLI_EOF, path);
+  }
+  const uint32_t loop_start = Dword(buffer) + FLI_HEADER_SIZE;
+
+  int result = Pay_Owed(loop);
+  if (result != PLAY_GO_ON) {
+    platform::DosClose(handle);
+    return result;
+  }
+  SetVideoMode(0x13);
+
+  uint16_t frame_delay = Frame_Delay(header_speed, PlayParams.speed);
+  uint16_t frame_no = 0;
+  bool rewind = false;
+  Start_Play(loop);
+  StoSW(platform::MK_FP(0xA000, 0), FLI_SCREEN_BYTES / 2, 0);
+
+  while (loop.done == 0) {
+    if (loop.playing != 0) {
+      if (Word(buffer + 4) != FRAME_MAGIC) Fatal_Error(ERR_FLI_CORRUPT, path);
+      if (++frame_no > frames) {
+        frame_no = 1;
+        rewind = true;  // the frame in the buffer is the ring frame
+      }
+      const uint16_t frame_size = Word(buffer);
+      if (frame_size > FLI_FRAME_MAX) Fatal_Error(ERR_FLI_CORRUPT, path);
+      // One read: the rest of this frame and the header of the next.
+      int got = platform::DosRead(handle, buffer + FLI_FRAME_HEADER, frame_size);
+      if (got < 0 || uint16_t(got) < uint16_t(frame_size - FLI_FRAME_HEADER)) {
+        Fatal_Error(ERR_FLI_EOF, path);
+      }
+      // At the end of the file no next header came: leave none that an older frame left behind.
+      if (got < frame_size) {
+        std::memset(buffer + FLI_FRAME_HEADER + got, 0, size_t(frame_size - got));
+      }
+      int shown = PlayFLIFrame(buffer, frame_delay);
+      rewindCount = 2;
+      if (!shown) Fatal_Error(ERR_FLI_CORRUPT, path);
+
+      result = Hold_Header(loop);
+      if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);
+      if (result != PLAY_GO_ON) {
+        platform::DosClose(handle);
+        return result;
+      }
+      if (loop.done != 0) break;
+
+      if (rewind) {
+        if (platform::DosSeek(handle, int32_t(loop_start), 0) == -1) Fatal_Error(ERR_FLI_EOF, path);
+        if (platform::DosRead(handle, buffer, FLI_FRAME_HEADER) != FLI_FRAME_HEADER) {
+          Fatal_Error(ERR_FLI_EOF, path);
+        }
+        rewind = false;
+      } else {
+        std::memmove(buffer, buffer + frame_size, FLI_FRAME_HEADER);
+      }
+      if (loop.playing != 1) loop.playing = 0;
+    }
+
+    switch (Poll_Controls(loop, true)) {
+      case POLL_SPEED:
+        frame_delay = Frame_Delay(header_speed, PlayParams.speed);
+        break;
+      case POLL_SNAPSHOT:
+        // The frame writers are not part of the program yet: the key is taken and forgotten.
+        loop.snap_kind = 0;
+        break;
+      default:
+        break;
+    }
+  }
+  platform::DosClose(handle);
+  return loop.done == -1 ? 1 : 0;
+}
+
+}  // namespace vistrel
