@@ -58,7 +58,9 @@ std::vector<uint8_t> InterlaceOrder(const std::vector<uint8_t>& pixels, uint16_t
 }  // namespace
 
 std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t min_code_size,
-                                   int sub_block_size, bool clear_when_full) {
+                                   int sub_block_size, bool clear_when_full, GifStats* stats) {
+  GifStats local;
+  GifStats& st = stats ? *stats : local;
   if (min_code_size < 2 || min_code_size > 8 || sub_block_size < 1 || sub_block_size > 255)
     throw std::invalid_argument("bad GIF encoder settings");
   const uint32_t clear = 1u << min_code_size, end = clear + 1;
@@ -86,10 +88,14 @@ std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t m
         table[prefix << 8 | v] = next;
         ++next;
         if (next > (1u << size) && size < 12) ++size;
+        if (size > st.max_code_size) st.max_code_size = size;
       } else if (clear_when_full) {
         // The decoder has just added its last entry with this code: now start afresh.
         bits.Put(clear, size);
         reset();
+        ++st.clear_codes;
+      } else {
+        ++st.full_table_codes;
       }
       prefix = v;
     }
@@ -108,7 +114,7 @@ std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t m
   return out;
 }
 
-std::vector<uint8_t> WriteGif(const GifPicture& p) {
+std::vector<uint8_t> WriteGif(const GifPicture& p, GifStats* stats) {
   std::vector<uint8_t> out;
   const char* magic = p.gif89 ? "GIF89a" : "GIF87a";
   out.insert(out.end(), magic, magic + 6);

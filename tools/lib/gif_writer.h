@@ -25,10 +25,18 @@ struct GifPicture {
   bool trailer = true;
 };
 
-std::vector<uint8_t> WriteGif(const GifPicture& picture);
+// What the encoder did, so that a test can show its fixture reaches the case it is about.
+struct GifStats {
+  int clear_codes = 0;       // clear codes sent after the first
+  int full_table_codes = 0;  // codes sent while all 4096 codes were in use
+  int max_code_size = 0;
+};
+
+std::vector<uint8_t> WriteGif(const GifPicture& picture, GifStats* stats = nullptr);
 
 // The LZW data of one image: min code size byte, sub-blocks, block terminator.
 std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t min_code_size,
-                                   int sub_block_size, bool clear_when_full);
+                                   int sub_block_size, bool clear_when_full,
+                                   GifStats* stats = nullptr);
 
 }  // namespace vistrel::tools
