@@ -193,10 +193,12 @@ void DecodeGIF() {
       }
       first = uint8_t(code);
       stack[stack_top++] = first;
-      if (next_free >= GIF_MAX_CODES) Fail(ERR_GIF_CORRUPT);
-      suffix[next_free] = first;
-      prefix[next_free] = old;
-      ++next_free;
+      // A full table is used as it stands until the encoder chooses to send a clear code.
+      if (next_free < GIF_MAX_CODES) {
+        suffix[next_free] = first;
+        prefix[next_free] = old;
+        ++next_free;
+      }
       old = in;
       while (stack_top) GIFPutPixel(stack[--stack_top]);
       if (next_free > code_mask && code_size < 12) {

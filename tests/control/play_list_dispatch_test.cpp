@@ -22,8 +22,8 @@ std::vector<uint8_t> Gif(uint8_t colour) {
   return tools::WriteGif(p);
 }
 
-const std::vector<uint8_t> kJunk = {'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't', 'u', 'r',
-                                    'e'};
+const std::vector<uint8_t> kJunk = {'n', 'o', 't', ' ', 'a', ' ', 'p',
+                                    'i', 'c', 't', 'u', 'r', 'e'};
 
 class PlayListTest : public ProgramTest {
  protected:
@@ -55,8 +55,8 @@ struct Dispatch {
   const char* what;
   std::vector<std::pair<const char*, int>> files;  // name, 1..255: a GIF of that colour, 0: junk
   const char* command;                             // relative to the folder
-  int code;             // -1: no error
-  uint8_t centre;       // colour shown when there is no error
+  int code;                                        // -1: no error
+  uint8_t centre;                                  // colour shown when there is no error
   const char* message;  // expected in the output ("" for none); %D is the folder
 };
 
@@ -64,8 +64,8 @@ class PlayListDispatch : public PlayListTest, public ::testing::WithParamInterfa
 
 TEST_P(PlayListDispatch, ChoosesTheFileAndHandler) {
   const Dispatch& d = GetParam();
-  for (const auto& [name, colour] : d.files) dir.Write(name, colour ? Gif(uint8_t(colour)) : kJunk);
-  const std::string folder = dir.Path("");
+  for (const auto& [name, colour] : d.files) dir.write(name, colour ? Gif(uint8_t(colour)) : kJunk);
+  const std::string folder = dir.path("");
   int result = Run(folder + d.command);
   EXPECT_EQ(code, d.code) << d.what << "\n" << Out();
   if (d.code == -1) {
@@ -111,12 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                  ERR_NOT_FOUND,
                  0,
                  "File not found: %DINTRO.*\n"},
-        Dispatch{"extension compared without regard to case",
-                 {{"pic.gif", 77}},
-                 "PIC.GiF",
-                 -1,
-                 77,
-                 ""},
+        Dispatch{
+            "extension compared without regard to case", {{"pic.gif", 77}}, "PIC.GiF", -1, 77, ""},
         Dispatch{".BMP that exists is an unsupported type",
                  {{"a.bmp", 0}},
                  "A.BMP K",
@@ -142,12 +138,16 @@ INSTANTIATE_TEST_SUITE_P(
                  19,
                  0,
                  "FLC movies are not supported yet\n"},
-        Dispatch{"a bad parameter ends the item", {{"a.gif", 40}}, "a.gif Z9", ERR_UNKNOWN_PARAM,
-                 0, "Unknown file parameter: Z9\n"}),
+        Dispatch{"a bad parameter ends the item",
+                 {{"a.gif", 40}},
+                 "a.gif Z9",
+                 ERR_UNKNOWN_PARAM,
+                 0,
+                 "Unknown file parameter: Z9\n"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(PlayListTest, DefaultLoopFollowsWildcardsAndScripts) {
-  dir.Write("a.gif", Gif(5));
+  dir.write("a.gif", Gif(5));
   const struct {
     const char* command;
     uint8_t from_script;
@@ -156,24 +156,23 @@ TEST_F(PlayListTest, DefaultLoopFollowsWildcardsAndScripts) {
   // "a.gi?" from a script: the wildcard is in the extension, so code 4 comes after the loop
   // count is set; only the count matters here.
   for (const auto& c : cases) {
-    Run(dir.Path(c.command), c.from_script);
+    Run(dir.path(c.command), c.from_script);
     EXPECT_EQ(default_loop, c.loop) << c.command << " from script " << int(c.from_script);
   }
 }
 
 TEST_F(PlayListTest, TextFileOnAScriptLineIsRefused) {
-  dir.Write("show.txt", {'a', '.', 'g', 'i', 'f', '\n'});
-  Run(dir.Path("show.txt"), 1);
+  dir.write("show.txt", {'a', '.', 'g', 'i', 'f', '\n'});
+  Run(dir.path("show.txt"), 1);
   EXPECT_EQ(code, ERR_FILE_TYPE);
-  EXPECT_NE(Out().find("Unsupported file type: " + dir.Path("show.txt") + "\n"),
-            std::string::npos);
+  EXPECT_NE(Out().find("Unsupported file type: " + dir.path("show.txt") + "\n"), std::string::npos);
 }
 
 TEST_F(PlayListTest, ScriptFromTheCommandLineRunsAndItsParametersAreIgnored) {
-  dir.Write("a.gif", Gif(61));
-  const std::string line = dir.Path("a.gif") + "\n";
-  dir.Write("show.txt", std::vector<uint8_t>(line.begin(), line.end()));
-  EXPECT_EQ(Run(dir.Path("SHOW.TXT") + " K"), 0) << Out();
+  dir.write("a.gif", Gif(61));
+  const std::string line = dir.path("a.gif") + "\n";
+  dir.write("show.txt", std::vector<uint8_t>(line.begin(), line.end()));
+  EXPECT_EQ(Run(dir.path("SHOW.TXT") + " K"), 0) << Out();
   EXPECT_EQ(code, -1);
   EXPECT_EQ(Centre(), 61);
   EXPECT_EQ(PlayParams.keep, 0) << "K after the script name is not handed on";
@@ -187,12 +186,12 @@ class PlayListQuit : public PlayListTest {
 };
 
 TEST_F(PlayListQuit, QuitInTheMiddleOfAListStopsIt) {
-  dir.Write("a2.gif", Gif(10));
-  dir.Write("B1.gif", Gif(20));
-  dir.Write("c3.gif", Gif(30));
-  dir.Write("d4.gif", Gif(40));
+  dir.write("a2.gif", Gif(10));
+  dir.write("B1.gif", Gif(20));
+  dir.write("c3.gif", Gif(30));
+  dir.write("d4.gif", Gif(40));
   const double start = machine.now_ms();
-  EXPECT_EQ(Run(dir.Path("*.GIF")), -1);
+  EXPECT_EQ(Run(dir.path("*.GIF")), -1);
   EXPECT_EQ(code, -1);
   // a2 at once, B1 after a2's five seconds, c3 would follow at ten: Esc at seven ends it.
   EXPECT_NEAR(machine.now_ms() - start, 7000, 200);
@@ -201,11 +200,11 @@ TEST_F(PlayListQuit, QuitInTheMiddleOfAListStopsIt) {
 }
 
 TEST_F(PlayListTest, WildcardListPlaysEveryMatchInNameOrder) {
-  dir.Write("a2.gif", Gif(10));
-  dir.Write("B1.gif", Gif(20));
-  dir.Write("c3.gif", Gif(30));
+  dir.write("a2.gif", Gif(10));
+  dir.write("B1.gif", Gif(20));
+  dir.write("c3.gif", Gif(30));
   const double start = machine.now_ms();
-  EXPECT_EQ(Run(dir.Path("*.gif") + " P1"), 0);
+  EXPECT_EQ(Run(dir.path("*.gif") + " P1"), 0);
   EXPECT_NEAR(machine.now_ms() - start, 2000, 200) << "two owed pauses of one second";
   EXPECT_EQ(Centre(), 30);
 }

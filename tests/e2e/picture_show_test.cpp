@@ -16,13 +16,13 @@
 namespace vistrel::test {
 namespace {
 
-struct Run {
+struct ProgramRun {
   int status = -1;
   std::string out;
 };
 
-Run RunProgram(const std::string& args) {
-  Run r;
+ProgramRun RunProgram(const std::string& args) {
+  ProgramRun r;
   const std::string command = std::string(VISTREL_BINARY) + " " + args + " 2>/dev/null";
   FILE* p = popen(command.c_str(), "r");
   if (!p) return r;
@@ -92,12 +92,12 @@ class PictureShowTest : public ::testing::Test {
  protected:
   // Host options with a fresh frames folder for each run; `frames` names it.
   std::string Host(const std::string& extra = "") {
-    frames = dir.Path("frames" + std::to_string(++runs));
-    return "--headless --virtual-clock --frames=" + frames + " " + extra + " ";
+    frames_dir = dir.path("frames" + std::to_string(++runs));
+    return "--headless --virtual-clock --frames=" + frames_dir + " " + extra + " ";
   }
   int runs = 0;
-  std::string frames;
-  ScratchDir dir;
+  std::string frames_dir;
+  TempDir dir;
 };
 
 tools::GifPicture Gif(uint16_t w, uint16_t h, uint32_t seed) {
@@ -130,15 +130,15 @@ TEST_F(PictureShowTest, EachFormatIsShownCentredWithItsPalette) {
   tga.pixels = pixels;
   tga.palette = pal8;
   tga.top_origin = true;
-  dir.Write("p.gif", tools::WriteGif(gif));
-  dir.Write("p.pcx", tools::WritePcx(pcx));
-  dir.Write("p.tga", tools::WriteTga(tga));
+  dir.write("p.gif", tools::WriteGif(gif));
+  dir.write("p.pcx", tools::WritePcx(pcx));
+  dir.write("p.tga", tools::WriteTga(tga));
   const uint32_t want = ScreenCrc(640, 480, 37, 23, pixels, pal6);
   for (const char* name : {"p.gif", "p.pcx", "p.tga"}) {
-    Run r = RunProgram(Host() + dir.Path(name));
+    ProgramRun r = RunProgram(Host() + dir.path(name));
     EXPECT_EQ(r.status, 0) << name << ": " << r.out;
     EXPECT_EQ(r.out, "") << name;
-    std::vector<Frame> frames = Frames(frames);
+    std::vector<Frame> frames = Frames(frames_dir);
     const Frame* f = Find(frames, want);
     ASSERT_NE(f, nullptr) << name << ": the picture never appeared in " << frames.size()
                           << " frames";
@@ -150,11 +150,11 @@ TEST_F(PictureShowTest, EachFormatIsShownCentredWithItsPalette) {
 TEST_F(PictureShowTest, SlideShowAdvancesEveryFiveSecondsWithFades) {
   const std::vector<uint8_t> pal6 = DacPalette(RampPalette(256));
   tools::GifPicture a = Gif(64, 48, 1), b = Gif(100, 20, 2);
-  dir.Write("a.gif", tools::WriteGif(a));
-  dir.Write("b.gif", tools::WriteGif(b));
-  Run r = RunProgram(Host() + dir.Path("*.GIF") + " I1 O1");
+  dir.write("a.gif", tools::WriteGif(a));
+  dir.write("b.gif", tools::WriteGif(b));
+  ProgramRun r = RunProgram(Host() + dir.path("*.GIF") + " I1 O1");
   EXPECT_EQ(r.status, 0) << r.out;
-  std::vector<Frame> frames = Frames(frames);
+  std::vector<Frame> frames = Frames(frames_dir);
   const Frame* fa = Find(frames, ScreenCrc(640, 480, 64, 48, a.frames[0].pixels, pal6));
   const Frame* fb = Find(frames, ScreenCrc(640, 480, 100, 20, b.frames[0].pixels, pal6));
   ASSERT_NE(fa, nullptr);
@@ -167,11 +167,11 @@ TEST_F(PictureShowTest, SlideShowAdvancesEveryFiveSecondsWithFades) {
 
 TEST_F(PictureShowTest, WithoutVesaThePictureGetsTheLowResolutionScreen) {
   tools::GifPicture a = Gif(30, 30, 5);
-  dir.Write("a.gif", tools::WriteGif(a));
-  Run r = RunProgram(Host("--vesa=none") + dir.Path("a.gif"));
+  dir.write("a.gif", tools::WriteGif(a));
+  ProgramRun r = RunProgram(Host("--vesa=none") + dir.path("a.gif"));
   EXPECT_EQ(r.status, 0) << r.out;
-  const Frame* f = Find(Frames(frames),
-                        ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(RampPalette(256))));
+  const Frame* f = Find(Frames(frames_dir), ScreenCrc(320, 200, 30, 30, a.frames[0].pixels,
+                                                  DacPalette(RampPalette(256))));
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->width, 320);
 }
@@ -179,34 +179,34 @@ TEST_F(PictureShowTest, WithoutVesaThePictureGetsTheLowResolutionScreen) {
 TEST_F(PictureShowTest, ErrorsEndWithTheirMessageAndCode) {
   std::vector<uint8_t> cut = tools::WriteGif(Gif(30, 30, 5));
   cut.resize(cut.size() / 2);
-  dir.Write("cut.gif", cut);
-  dir.Write("x.bmp", {1, 2, 3});
+  dir.write("cut.gif", cut);
+  dir.write("x.bmp", {1, 2, 3});
   const struct {
     std::string args;
     int status;
     std::string out;
   } cases[] = {
-      {dir.Path("cut.gif"), 13, "Unexpected End of File: " + dir.Path("cut.gif") + "\n"},
-      {dir.Path("none.gif"), 5, "File not found: " + dir.Path("none.gif") + "\n"},
-      {dir.Path("none"), 5, "File not found: " + dir.Path("none.*") + "\n"},
-      {dir.Path("x.bmp"), 4,
+      {dir.path("cut.gif"), 13, "Unexpected End of File: " + dir.path("cut.gif") + "\n"},
+      {dir.path("none.gif"), 5, "File not found: " + dir.path("none.gif") + "\n"},
+      {dir.path("none"), 5, "File not found: " + dir.path("none.*") + "\n"},
+      {dir.path("x.bmp"), 4,
        "Unsupported file type: .bmp\nPlease enter a .VSL, .FLI, .TXT, .TGA, .GIF, .PCX, or .FLC "
        "file.\n"},
   };
   for (const auto& c : cases) {
-    Run r = RunProgram(Host() + c.args);
+    ProgramRun r = RunProgram(Host() + c.args);
     EXPECT_EQ(r.status, c.status) << c.args;
     EXPECT_EQ(r.out, c.out) << c.args;
   }
 }
 
 TEST_F(PictureShowTest, EscDuringTheSlideShowQuits) {
-  dir.Write("a.gif", tools::WriteGif(Gif(20, 20, 1)));
-  dir.Write("b.gif", tools::WriteGif(Gif(20, 20, 2)));
-  Run r = RunProgram(Host("--keys=2:Esc") + dir.Path("*.gif"));
+  dir.write("a.gif", tools::WriteGif(Gif(20, 20, 1)));
+  dir.write("b.gif", tools::WriteGif(Gif(20, 20, 2)));
+  ProgramRun r = RunProgram(Host("--keys=2:Esc") + dir.path("*.gif"));
   EXPECT_EQ(r.status, 0) << r.out;
   const std::vector<uint8_t> pal6 = DacPalette(RampPalette(256));
-  std::vector<Frame> frames = Frames(frames);
+  std::vector<Frame> frames = Frames(frames_dir);
   EXPECT_NE(Find(frames, ScreenCrc(640, 480, 20, 20, NoisePixels(400, 1), pal6)), nullptr);
   EXPECT_EQ(Find(frames, ScreenCrc(640, 480, 20, 20, NoisePixels(400, 2), pal6)), nullptr)
       << "the second picture is never shown";

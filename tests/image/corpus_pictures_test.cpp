@@ -43,16 +43,16 @@ TEST_F(CorpusTest, PicturesAreShownOrRefusedWithTheirCode) {
       {"test_extents.gif", -1, 100, 100},
       {"text_mono.gif", -1, 100, 30},
       {"odd_stride.pcx", -1, 371, 150},
-      {"01r_00.pcx", ERR_PCX_UNSUPPORTED, 0, 0},   // no 256-colour palette
-      {"pil184.pcx", ERR_PCX_UNSUPPORTED, 0, 0},   // 1 bit per pixel
-      {"p_4_planes.pcx", ERR_PCX_EOF, 0, 0},       // too short to hold a 256-colour palette
+      {"01r_00.pcx", ERR_PCX_UNSUPPORTED, 0, 0},  // no 256-colour palette
+      {"pil184.pcx", ERR_PCX_UNSUPPORTED, 0, 0},  // 1 bit per pixel
+      {"p_4_planes.pcx", ERR_PCX_EOF, 0, 0},      // too short to hold a 256-colour palette
       {"200x32_p_bl_raw.tga", -1, 200, 32},
       {"200x32_p_bl_raw_origin.tga", -1, 200, 32},
       {"200x32_p_tl_raw.tga", -1, 200, 32},
       {"200x32_p_bl_rle.tga", -1, 200, 32},
       {"200x32_p_tl_rle.tga", -1, 200, 32},
       {"200x32_rgb_bl_rle.tga", -1, 200, 32},
-      {"p_16.tga", -1, 128, 128},                   // 16-bit colour map entries
+      {"p_16.tga", -1, 128, 128},                          // 16-bit colour map entries
       {"200x32_l_bl_rle.tga", ERR_TGA_UNSUPPORTED, 0, 0},  // grey scale
       {"la.tga", ERR_TGA_UNSUPPORTED, 0, 0},               // grey scale with alpha
       {"p_8.tga", ERR_TGA_EOF, 0, 0},                      // a header and nothing else

@@ -28,7 +28,7 @@ GifPicture OneImage(uint16_t w, uint16_t h, std::vector<uint8_t> pixels) {
 class GifReaderTest : public PictureReaderTest {
  protected:
   ReadResult Read(const GifPicture& p, GifStats* stats = nullptr) {
-    return ReadPicture(ReadGIF, dir.Write("t.gif", WriteGif(p, stats)));
+    return ReadPicture(ReadGIF, dir.write("t.gif", WriteGif(p, stats)));
   }
 };
 
@@ -48,8 +48,8 @@ class GifLzwTest : public GifReaderTest, public ::testing::WithParamInterface<Lz
 
 TEST_P(GifLzwTest, DecodesToTheWrittenPixels) {
   const LzwCase& c = GetParam();
-  GifPicture p = OneImage(c.width, c.height,
-                          NoisePixels(size_t(c.width) * c.height, 7, 1 << c.min_code_size));
+  GifPicture p =
+      OneImage(c.width, c.height, NoisePixels(size_t(c.width) * c.height, 7, 1 << c.min_code_size));
   p.min_code_size = c.min_code_size;
   p.sub_block_size = c.sub_block_size;
   p.clear_when_full = c.clear_when_full;
@@ -167,7 +167,7 @@ TEST_F(GifReaderTest, DataEndingWithoutEndCodeStopsAtTheTerminator) {
   std::vector<uint8_t> table = RampPalette(4);
   f.insert(f.end(), table.begin(), table.end());
   f.insert(f.end(), {0x2C, 0, 0, 0, 0, 4, 0, 1, 0, 0, 2, 2, 0x4C, 0x02, 0, 0x3B});
-  ReadResult r = ReadPicture(ReadGIF, dir.Write("noend.gif", f));
+  ReadResult r = ReadPicture(ReadGIF, dir.write("noend.gif", f));
   ASSERT_EQ(r.code, -1);
   EXPECT_EQ(std::vector<uint8_t>(r.pixels.begin(), r.pixels.begin() + 3),
             (std::vector<uint8_t>{1, 1, 1}));
@@ -180,7 +180,9 @@ struct GifError {
   int code;
 };
 
-std::vector<uint8_t> Valid() { return WriteGif(OneImage(8, 8, NoisePixels(64, 1))); }
+std::vector<uint8_t> Valid() {
+  return WriteGif(OneImage(8, 8, NoisePixels(64, 1)));
+}
 std::vector<uint8_t> Cut(size_t keep) {
   std::vector<uint8_t> f = Valid();
   f.resize(keep);
@@ -191,7 +193,7 @@ class GifErrorTest : public GifReaderTest, public ::testing::WithParamInterface<
 
 TEST_P(GifErrorTest, EndsWithItsCode) {
   const GifError& e = GetParam();
-  ReadResult r = ReadPicture(ReadGIF, dir.Write("bad.gif", e.make()));
+  ReadResult r = ReadPicture(ReadGIF, dir.write("bad.gif", e.make()));
   EXPECT_EQ(r.code, e.code) << e.what;
 }
 
@@ -253,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(GifReaderTest, ErrorMessageNamesTheFile) {
-  std::string path = dir.Write("short.gif", Cut(20));
+  std::string path = dir.write("short.gif", Cut(20));
   ReadResult r = ReadPicture(ReadGIF, path);
   ASSERT_EQ(r.code, ERR_GIF_EOF);
   EXPECT_NE(machine.console_output().find("Unexpected End of File: " + path + "\n"),

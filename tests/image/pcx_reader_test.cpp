@@ -21,7 +21,9 @@ PcxPicture Picture(uint16_t w, uint16_t h, uint32_t seed = 5) {
 
 class PcxReaderTest : public PictureReaderTest {
  protected:
-  ReadResult Read(const PcxPicture& p) { return ReadPicture(ReadPCX, dir.Write("t.pcx", WritePcx(p))); }
+  ReadResult Read(const PcxPicture& p) {
+    return ReadPicture(ReadPCX, dir.write("t.pcx", WritePcx(p)));
+  }
 };
 
 struct PcxShape {
@@ -68,7 +70,7 @@ TEST_F(PcxReaderTest, LongRunsAndCountZero) {
   std::fill(p.pixels.begin(), p.pixels.begin() + 200, uint8_t(0xC5));
   std::vector<uint8_t> file = WritePcx(p);
   file.insert(file.begin() + 128, {0xC0, 0x77});
-  ReadResult r = ReadPicture(ReadPCX, dir.Write("runs.pcx", file));
+  ReadResult r = ReadPicture(ReadPCX, dir.write("runs.pcx", file));
   ASSERT_EQ(r.code, -1);
   EXPECT_EQ(r.pixels, p.pixels);
 }
@@ -88,7 +90,7 @@ TEST_P(PcxErrorTest, EndsWithItsCode) {
   if (e.change) e.change(p);
   std::vector<uint8_t> file = WritePcx(p);
   if (e.damage) e.damage(file);
-  EXPECT_EQ(ReadPicture(ReadPCX, dir.Write("bad.pcx", file)).code, e.code) << e.what;
+  EXPECT_EQ(ReadPicture(ReadPCX, dir.write("bad.pcx", file)).code, e.code) << e.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -101,8 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ERR_PCX_UNSUPPORTED},
         PcxError{"1 bit per pixel", [](PcxPicture& p) { p.bits_per_pixel = 1; }, nullptr,
                  ERR_PCX_UNSUPPORTED},
-        PcxError{"three planes", [](PcxPicture& p) { p.planes = 3; }, nullptr,
-                 ERR_PCX_UNSUPPORTED},
+        PcxError{"three planes", [](PcxPicture& p) { p.planes = 3; }, nullptr, ERR_PCX_UNSUPPORTED},
         PcxError{"runs across rows",
                  [](PcxPicture& p) {
                    // One colour: every run of 63 crosses the end of a 40-byte row.
@@ -120,8 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
                  ERR_PCX_CORRUPT},
         PcxError{"shorter than a palette", nullptr, [](std::vector<uint8_t>& f) { f.resize(700); },
                  ERR_PCX_EOF},
-        PcxError{"data ends early",
-                 [](PcxPicture& p) { p.palette.assign(768, 0); },
+        PcxError{"data ends early", [](PcxPicture& p) { p.palette.assign(768, 0); },
                  [](std::vector<uint8_t>& f) {
                    // 100 single pixels and the palette block (read on as single pixels too)
                    // are fewer than the 1200 pixels of the picture.

@@ -18,7 +18,7 @@ class PictureReaderTest : public ::testing::Test {
   }
 
   TestMachine machine;
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace vistrel::test

@@ -2,19 +2,19 @@
 // Header only, so that the play-list and end-to-end tests can share it.
 // Runs a picture reader on a file in the emulated PC and collects what it left: the size, the
 // pixels of the memory image, the palette in the work buffer, or the code the program ended with.
+#include <algorithm>
 #include <cstdint>
-#include <string>
-#include <vector>
-
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "control/program_exit.h"
 #include "image/image_item.h"
-#include "lib/file_bytes.h"
 #include "memory/memory.h"
 #include "platform/dos.h"
+#include "support/test_machine.h"
 
 namespace vistrel::test {
 
@@ -30,20 +30,6 @@ ReadResult ReadPicture(ImageReader reader, const std::string& path);
 // The 6-bit palette a reader should leave for a palette of 8-bit RGB triples.
 std::vector<uint8_t> DacPalette(const std::vector<uint8_t>& rgb8);
 
-// A scratch folder for generated files, removed with the object.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const;
-
- private:
-  std::string dir_;
-};
-
 // Reproducible test pixels.
 std::vector<uint8_t> NoisePixels(size_t count, uint32_t seed, int colours = 256);
 std::vector<uint8_t> RampPalette(int entries);
@@ -52,7 +38,6 @@ std::vector<uint8_t> RampPalette(int entries);
 std::string CorpusDir();
 
 // ---- definitions ----
-
 
 inline ReadResult ReadPicture(ImageReader reader, const std::string& path) {
   ReadResult r;
@@ -68,8 +53,11 @@ inline ReadResult ReadPicture(ImageReader reader, const std::string& path) {
     r.width = item.width;
     r.height = item.height;
     r.pixels.resize(size_t(item.width) * item.height);
-    // Byte by byte: the test does not rely on how far one pointer reaches.
-    for (uint32_t a = 0; a < r.pixels.size(); ++a) r.pixels[a] = *EMS_Pointer(item.ems, a);
+    // In pieces of the 1024 bytes that one pointer is promised to reach.
+    for (uint32_t a = 0; a < r.pixels.size(); a += 1024) {
+      const uint8_t* p = EMS_Pointer(item.ems, a);
+      std::copy(p, p + std::min<size_t>(1024, r.pixels.size() - a), r.pixels.begin() + a);
+    }
     r.palette.assign(work_buffer, work_buffer + 768);
     Free_EMS(item.ems);
   } catch (const ProgramExit& e) {
@@ -83,21 +71,6 @@ inline std::vector<uint8_t> DacPalette(const std::vector<uint8_t>& rgb8) {
   std::vector<uint8_t> out(rgb8);
   for (uint8_t& v : out) v >>= 2;
   return out;
-}
-
-inline ScratchDir::ScratchDir() {
-  std::string tmpl = (std::filesystem::temp_directory_path() / "vistrel-pictures-XXXXXX").string();
-  dir_ = mkdtemp(tmpl.data()) ? tmpl : throw std::runtime_error("no scratch folder");
-}
-
-inline ScratchDir::~ScratchDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(dir_, ec);
-}
-
-inline std::string ScratchDir::Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-  tools::WriteFileBytes(Path(name), bytes);
-  return Path(name);
 }
 
 inline std::vector<uint8_t> NoisePixels(size_t count, uint32_t seed, int colours) {

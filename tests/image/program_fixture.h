@@ -83,7 +83,7 @@ class ProgramTest : public ::testing::Test {
   }
 
   TestMachine machine;
-  ScratchDir dir;
+  TempDir dir;
 };
 
 }  // namespace vistrel::test

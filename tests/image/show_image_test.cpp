@@ -34,7 +34,7 @@ class ShowImageTest : public ProgramTest {
     p.frames.push_back(f);
     pixels = f.pixels;
     palette = DacPalette(p.global_palette);
-    path = dir.Write("pic.gif", tools::WriteGif(p));
+    path = dir.write("pic.gif", tools::WriteGif(p));
   }
 
   // Shows the picture with the parameters as the item after one that owes `pause` and
@@ -117,15 +117,14 @@ TEST_P(ShowImageTimeline, TakesTheTimeOwed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Owed, ShowImageTimeline,
-    ::testing::Values(
-        Timeline{"pause 3 s, quick load", 3.0f, 0, false, "", 3000},
-        Timeline{"pause 5 s less a 1.5 s load", 5.0f, 0, true, "", 5000},
-        Timeline{"load longer than the pause: no hold", 1.0f, 0, true, "", 1500},
-        Timeline{"fade-out of 2 s without a pause", 0.0f, 2.0f, false, "", 2000},
-        Timeline{"pause then fade-out", 2.0f, 1.0f, false, "", 3000},
-        Timeline{"fade-out in whole seconds only", 0.0f, 1.7f, false, "", 1000},
-        Timeline{"own fade-in of 2 s", 0.0f, 0, false, "I2", 2000},
-        Timeline{"pause, fade-out and fade-in", 1.0f, 1.0f, false, "I1", 3000}),
+    ::testing::Values(Timeline{"pause 3 s, quick load", 3.0f, 0, false, "", 3000},
+                      Timeline{"pause 5 s less a 1.5 s load", 5.0f, 0, true, "", 5000},
+                      Timeline{"load longer than the pause: no hold", 1.0f, 0, true, "", 1500},
+                      Timeline{"fade-out of 2 s without a pause", 0.0f, 2.0f, false, "", 2000},
+                      Timeline{"pause then fade-out", 2.0f, 1.0f, false, "", 3000},
+                      Timeline{"fade-out in whole seconds only", 0.0f, 1.7f, false, "", 1000},
+                      Timeline{"own fade-in of 2 s", 0.0f, 0, false, "I2", 2000},
+                      Timeline{"pause, fade-out and fade-in", 1.0f, 1.0f, false, "I1", 3000}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(ShowImageTest, KeepLeavesTheModeAndDrawsOverTheOldScreen) {
@@ -144,7 +143,7 @@ TEST_F(ShowImageTest, WithoutKeepTheModeIsSetAgain) {
 }
 
 TEST_F(ShowImageTest, MissingFileEndsWithNotFound) {
-  path = dir.Path("none.gif");
+  path = dir.path("none.gif");
   try {
     Show("");
     FAIL() << "no error";

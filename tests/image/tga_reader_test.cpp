@@ -32,7 +32,9 @@ std::vector<uint8_t> FiveBitPalette(const std::vector<uint8_t>& rgb8) {
 
 class TgaReaderTest : public PictureReaderTest {
  protected:
-  ReadResult Read(const TgaPicture& t) { return ReadPicture(ReadTGA, dir.Write("t.tga", WriteTga(t))); }
+  ReadResult Read(const TgaPicture& t) {
+    return ReadPicture(ReadTGA, dir.write("t.tga", WriteTga(t)));
+  }
 };
 
 struct TgaCase {
@@ -64,16 +66,15 @@ TEST_P(TgaMappedTest, ReadsUprightWithItsColours) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, TgaMappedTest,
-    ::testing::Values(TgaCase{"raw, 24-bit map, bottom origin", 1, 24, false, false, 45, 31, 0},
-                      TgaCase{"raw, 32-bit map, top origin", 1, 32, true, false, 45, 31, 0},
-                      TgaCase{"rle, 24-bit map, bottom origin", 9, 24, false, false, 45, 31, 0},
-                      TgaCase{"rle, 16-bit map, top origin", 9, 16, true, false, 45, 31, 7},
-                      TgaCase{"rle, 15-bit map", 9, 15, false, false, 45, 31, 0},
-                      TgaCase{"rle packets across rows", 9, 32, false, true, 45, 31, 0},
-                      TgaCase{"rle, rows wider than a pointer reaches", 9, 24, false, true, 1300,
-                              20, 255},
-                      TgaCase{"raw, rows wider than a pointer reaches", 1, 24, true, false, 1300,
-                              20, 0}),
+    ::testing::Values(
+        TgaCase{"raw, 24-bit map, bottom origin", 1, 24, false, false, 45, 31, 0},
+        TgaCase{"raw, 32-bit map, top origin", 1, 32, true, false, 45, 31, 0},
+        TgaCase{"rle, 24-bit map, bottom origin", 9, 24, false, false, 45, 31, 0},
+        TgaCase{"rle, 16-bit map, top origin", 9, 16, true, false, 45, 31, 7},
+        TgaCase{"rle, 15-bit map", 9, 15, false, false, 45, 31, 0},
+        TgaCase{"rle packets across rows", 9, 32, false, true, 45, 31, 0},
+        TgaCase{"rle, rows wider than a pointer reaches", 9, 24, false, true, 1300, 20, 255},
+        TgaCase{"raw, rows wider than a pointer reaches", 1, 24, true, false, 1300, 20, 0}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(TgaReaderTest, ShortMapLeavesTheOtherEntriesBlack) {
@@ -130,33 +131,33 @@ TEST_P(TgaErrorTest, EndsWithItsCode) {
     file[12] = 0x80, file[13] = 0x3E;  // 16000
     file[14] = 0x40, file[15] = 0x1F;  // 8000
   }
-  EXPECT_EQ(ReadPicture(ReadTGA, dir.Write("bad.tga", file)).code, e.code) << e.what;
+  EXPECT_EQ(ReadPicture(ReadTGA, dir.write("bad.tga", file)).code, e.code) << e.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, TgaErrorTest,
-    ::testing::Values(
-        TgaError{"short header", nullptr, 10, ERR_TGA_EOF},
-        TgaError{"short image id", [](TgaPicture& t) { t.image_id.assign(40, 1); }, 30,
-                 ERR_TGA_EOF},
-        TgaError{"short colour map", nullptr, 18 + 100, ERR_TGA_EOF},
-        TgaError{"short pixel data", nullptr, 18 + 768 + 20, ERR_TGA_EOF},
-        TgaError{"short raw pixel data", [](TgaPicture& t) { t.image_type = 1; },
-                 18 + 768 + 199, ERR_TGA_EOF},
-        TgaError{"16-bit pixels", [](TgaPicture& t) { t.pixel_depth = 16; }, 0,
-                 ERR_TGA_UNSUPPORTED},
-        TgaError{"32-bit pixels", [](TgaPicture& t) { t.pixel_depth = 32; }, 0,
-                 ERR_TGA_UNSUPPORTED},
-        TgaError{"24-bit colour with 8 alpha bits",
-                 [](TgaPicture& t) {
-                   t.pixel_depth = 24;
-                   t.attribute_bits = 8;
-                 },
-                 0, ERR_TGA_UNSUPPORTED},
-        TgaError{"grey scale", [](TgaPicture& t) { t.image_type = 3; }, 0, ERR_TGA_UNSUPPORTED},
-        TgaError{"colour-mapped with 24-bit pixels", [](TgaPicture& t) { t.pixel_depth = 24; },
-                 0, ERR_TGA_UNSUPPORTED},
-        TgaError{"too large for memory", nullptr, 0, ERR_TOO_LARGE, true}),
+    ::testing::Values(TgaError{"short header", nullptr, 10, ERR_TGA_EOF},
+                      TgaError{"short image id", [](TgaPicture& t) { t.image_id.assign(40, 1); },
+                               30, ERR_TGA_EOF},
+                      TgaError{"short colour map", nullptr, 18 + 100, ERR_TGA_EOF},
+                      TgaError{"short pixel data", nullptr, 18 + 768 + 20, ERR_TGA_EOF},
+                      TgaError{"short raw pixel data", [](TgaPicture& t) { t.image_type = 1; },
+                               18 + 768 + 199, ERR_TGA_EOF},
+                      TgaError{"16-bit pixels", [](TgaPicture& t) { t.pixel_depth = 16; }, 0,
+                               ERR_TGA_UNSUPPORTED},
+                      TgaError{"32-bit pixels", [](TgaPicture& t) { t.pixel_depth = 32; }, 0,
+                               ERR_TGA_UNSUPPORTED},
+                      TgaError{"24-bit colour with 8 alpha bits",
+                               [](TgaPicture& t) {
+                                 t.pixel_depth = 24;
+                                 t.attribute_bits = 8;
+                               },
+                               0, ERR_TGA_UNSUPPORTED},
+                      TgaError{"grey scale", [](TgaPicture& t) { t.image_type = 3; }, 0,
+                               ERR_TGA_UNSUPPORTED},
+                      TgaError{"colour-mapped with 24-bit pixels",
+                               [](TgaPicture& t) { t.pixel_depth = 24; }, 0, ERR_TGA_UNSUPPORTED},
+                      TgaError{"too large for memory", nullptr, 0, ERR_TOO_LARGE, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

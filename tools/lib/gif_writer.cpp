@@ -148,7 +148,7 @@ std::vector<uint8_t> WriteGif(const GifPicture& p, GifStats* stats) {
     out.insert(out.end(), f.local_palette.begin(), f.local_palette.end());
     std::vector<uint8_t> data =
         EncodeGifData(f.interlace ? InterlaceOrder(f.pixels, f.width, f.height) : f.pixels,
-                      p.min_code_size, p.sub_block_size, p.clear_when_full);
+                      p.min_code_size, p.sub_block_size, p.clear_when_full, stats);
     out.insert(out.end(), data.begin(), data.end());
   }
   if (p.trailer) out.push_back(0x3B);
