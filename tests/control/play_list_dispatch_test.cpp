@@ -205,7 +205,10 @@ TEST_F(PlayListTest, WildcardListPlaysEveryMatchInNameOrder) {
   dir.write("c3.gif", Gif(30));
   const double start = machine.now_ms();
   EXPECT_EQ(Run(dir.path("*.gif") + " P1"), 0);
-  EXPECT_NEAR(machine.now_ms() - start, 2000, 200) << "two owed pauses of one second";
+  // Two owed pauses of one second, plus the drawing of three pictures.
+  const double elapsed = machine.now_ms() - start;
+  EXPECT_GE(elapsed, 2000);
+  EXPECT_LT(elapsed, 2500);
   EXPECT_EQ(Centre(), 30);
 }
 
