@@ -1,13 +1,74 @@
 // Entry point: host options, then the emulated PC, then the program's own main.
 #include <cstdio>
-#include <cstring>
+#include <exception>
+#include <string>
+#include <vector>
 
+#include "control/program_exit.h"
+#include "control/program_main.h"
+#include "host/display_unavailable.h"
+#include "host/options.h"
+#include "host/terminal.h"
+#include "platform/machine.h"
 #include "version.h"
 
+// Until the play list is linked in, the machine starts and stops with nothing to run.
+namespace vistrel {
+int main(int, char**) { return 0; }
+}  // namespace vistrel
+
+namespace {
+
+// Exit statuses of the host, as sysexits.h names them.
+constexpr int kExitUsage = 64;
+constexpr int kExitUnavailable = 69;
+constexpr int kExitSoftware = 70;
+
+void HostMessage(const std::string& text) {
+  std::fprintf(stderr, "vistrel: %s\n", text.c_str());
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+  using namespace vistrel;
+  host::Options options;
+  int first_program_arg = argc;
+  std::string error;
+  if (!host::ParseOptions(argc, argv, options, first_program_arg, error)) {
+    HostMessage(error + " (see vistrel --help)");
+    return kExitUsage;
+  }
+  if (options.help) {
+    std::fputs(host::Usage().c_str(), stdout);
+    return 0;
+  }
+  if (options.version) {
     std::printf("vistrel %s\n", VISTREL_VERSION);
     return 0;
   }
-  return 0;
+
+  // The program sees its own command line: its name, then everything after the host options.
+  std::vector<char*> program_args{argv[0]};
+  for (int i = first_program_arg; i < argc; ++i) program_args.push_back(argv[i]);
+  program_args.push_back(nullptr);
+
+  host::Terminal::CatchInterrupts();
+  int status = 0;
+  try {
+    platform::Machine machine(options);
+    machine.install();
+    try {
+      status = vistrel::main(int(program_args.size() - 1), program_args.data());
+    } catch (const ProgramExit& exit) {
+      status = exit.code;
+    }
+  } catch (const host::DisplayUnavailable& e) {
+    HostMessage(e.what());
+    return kExitUnavailable;
+  } catch (const std::exception& e) {
+    HostMessage(std::string("internal error: ") + e.what());
+    return kExitSoftware;
+  }
+  return status;
 }

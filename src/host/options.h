@@ -28,7 +28,8 @@ struct Options {
   uint32_t xms_kib = 65536;
   uint32_t dos_kib = 560;
   bool vesa = true;  // false: --vesa=none
-  std::vector<VesaMode> vesa_modes = {{640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
+  std::vector<VesaMode> vesa_modes = {
+      {640, 400}, {640, 480}, {800, 600}, {1024, 768}, {1280, 1024}};
   uint32_t granularity_kib = 64;
   bool mouse = true;
   bool mono = false;

@@ -28,6 +28,8 @@ int TextClose(TextFile* file);
 // and TextSeek returns -1 on failure; TextSeek returns 0 when done.
 int32_t TextTell(TextFile* file);
 int TextSeek(TextFile* file, int32_t offset);
+// One character with the same translation as TextGets; -1 at end of file.
+int TextGetc(TextFile* file);
 
 // Directory search for ordinary files (no directories, no dot files) with DOS wildcards.
 // Matches come sorted by name without regard to case. `ff_name` is the name as stored on disk.

@@ -33,6 +33,14 @@ uint8_t* Pc::linear_pointer(uint32_t linear) const {
   return nullptr;
 }
 
+uint8_t* Pc::span(uint32_t linear, uint32_t size) const {
+  for (const Region& r : regions_) {
+    if (linear >= r.linear && linear - r.linear < r.size && size <= r.size - (linear - r.linear))
+      return r.host + (linear - r.linear);
+  }
+  return nullptr;
+}
+
 uint8_t* Pc::pointer(uint16_t seg, uint16_t off) const {
   return linear_pointer(uint32_t(seg) * 16 + off);
 }
@@ -52,7 +60,7 @@ void Pc::map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write
 }
 
 uint8_t Pc::in(uint16_t port) {
-  on_access();
+  bus(kPortAccessNs);
   for (PortRange& p : ports_) {
     if (port >= p.first && port <= p.last) return p.read ? p.read(port) : 0xFF;
   }
@@ -60,7 +68,7 @@ uint8_t Pc::in(uint16_t port) {
 }
 
 void Pc::out(uint16_t port, uint8_t value) {
-  on_access();
+  bus(kPortAccessNs);
   for (PortRange& p : ports_) {
     if (port >= p.first && port <= p.last) {
       if (p.write) p.write(port, value);
@@ -75,7 +83,7 @@ void Pc::set_interrupt(uint8_t n, Handler h, FarPtr vector) {
 }
 
 void Pc::int86(uint8_t n, Regs& r) {
-  on_access();
+  bus(kBiosCallNs);
   if (n == 0x21) on_dos_call();
   if (interrupts_[n]) interrupts_[n](r);
 }
@@ -86,7 +94,7 @@ void Pc::set_far_entry(FarPtr entry, Handler h) {
 }
 
 void Pc::call_far(FarPtr entry, Regs& r) {
-  on_access();
+  bus(kBiosCallNs);
   for (auto& [at, h] : far_entries_) {
     if (at == entry) {
       h(r);
@@ -94,6 +102,16 @@ void Pc::call_far(FarPtr entry, Regs& r) {
     }
   }
   throw std::logic_error("far call to an address with no code");
+}
+
+void Pc::bus(uint64_t ns) {
+  if (charge_) charge_(ns);
+  on_access();
+}
+
+void Pc::dos_call() {
+  bus(kBiosCallNs);
+  on_dos_call();
 }
 
 void Pc::on_access() {
@@ -104,8 +122,12 @@ void Pc::on_dos_call() {
   for (Hook& h : dos_hooks_) h();
 }
 
-void install(Pc* p) { g_pc = p; }
-bool installed() { return g_pc != nullptr; }
+void install(Pc* p) {
+  g_pc = p;
+}
+bool installed() {
+  return g_pc != nullptr;
+}
 Pc& pc() {
   if (!g_pc) throw std::logic_error("no emulated PC installed");
   return *g_pc;

@@ -13,6 +13,12 @@
 
 namespace vistrel::platform {
 
+class Machine;
+
+// Bus cost of each kind of access, in nanoseconds of emulated time.
+constexpr uint64_t kPortAccessNs = 1'000;
+constexpr uint64_t kBiosCallNs = 10'000;
+
 class Pc {
  public:
   using PortRead = std::function<uint8_t(uint16_t port)>;
@@ -31,6 +37,8 @@ class Pc {
   // Host pointer of a real-mode address, or nullptr when no region holds it.
   uint8_t* pointer(uint16_t seg, uint16_t off) const;
   uint8_t* linear_pointer(uint32_t linear) const;
+  // Host pointer of `size` bytes from `linear` when one region holds all of them, else nullptr.
+  uint8_t* span(uint32_t linear, uint32_t size) const;
   // Linear address of a host pointer inside a region; false when it lies in none.
   bool linear_of(const uint8_t* p, uint32_t& linear) const;
 
@@ -53,6 +61,16 @@ class Pc {
   void add_dos_hook(Hook h) { dos_hooks_.push_back(std::move(h)); }
   void on_access();
   void on_dos_call();
+  // What every access costs: the function is given the cost in nanoseconds (the machine moves
+  // its clock by it) before the access hooks run.
+  void set_bus_charge(std::function<void(uint64_t ns)> charge) { charge_ = std::move(charge); }
+  // A DOS call made without INT 21h registers (the file primitives, the console): its bus
+  // cost, the access hooks, then the DOS hooks.
+  void dos_call();
+
+  // The machine this PC belongs to (its services: heap, DOS, drivers); nullptr for a bare PC.
+  Machine* machine() const { return machine_; }
+  void set_machine(Machine* m) { machine_ = m; }
 
  private:
   struct Region {
@@ -73,6 +91,10 @@ class Pc {
   std::vector<std::pair<FarPtr, Handler>> far_entries_;
   std::vector<Hook> access_hooks_;
   std::vector<Hook> dos_hooks_;
+  std::function<void(uint64_t)> charge_;
+  Machine* machine_ = nullptr;
+
+  void bus(uint64_t ns);
 };
 
 // The one emulated PC, installed by main (or by a test) for the program to use.
@@ -81,12 +103,24 @@ Pc& pc();
 bool installed();
 
 // What the program calls: the compiler runtime's names for the same operations.
-inline uint8_t inportb(uint16_t port) { return pc().in(port); }
-inline void outportb(uint16_t port, uint8_t value) { pc().out(port, value); }
-inline void int86(uint8_t n, Regs& r) { pc().int86(n, r); }
-inline void call_far(FarPtr entry, Regs& r) { pc().call_far(entry, r); }
-inline FarPtr getvect(uint8_t n) { return pc().vector(n); }
-inline uint8_t* MK_FP(uint16_t seg, uint16_t off) { return pc().pointer(seg, off); }
+inline uint8_t inportb(uint16_t port) {
+  return pc().in(port);
+}
+inline void outportb(uint16_t port, uint8_t value) {
+  pc().out(port, value);
+}
+inline void int86(uint8_t n, Regs& r) {
+  pc().int86(n, r);
+}
+inline void call_far(FarPtr entry, Regs& r) {
+  pc().call_far(entry, r);
+}
+inline FarPtr getvect(uint8_t n) {
+  return pc().vector(n);
+}
+inline uint8_t* MK_FP(uint16_t seg, uint16_t off) {
+  return pc().pointer(seg, off);
+}
 // Segment and offset of a pointer into the address space (normalised: offset below 16).
 uint16_t FP_SEG(const uint8_t* p);
 uint16_t FP_OFF(const uint8_t* p);

@@ -5,15 +5,22 @@ namespace vistrel::platform {
 
 // A far code or data pointer as the program keeps it: segment in the high word, offset in the low.
 using FarPtr = uint32_t;
-constexpr FarPtr make_far(uint16_t seg, uint16_t off) { return (uint32_t(seg) << 16) | off; }
-constexpr uint16_t far_seg(FarPtr p) { return uint16_t(p >> 16); }
-constexpr uint16_t far_off(FarPtr p) { return uint16_t(p); }
+constexpr FarPtr make_far(uint16_t seg, uint16_t off) {
+  return (uint32_t(seg) << 16) | off;
+}
+constexpr uint16_t far_seg(FarPtr p) {
+  return uint16_t(p >> 16);
+}
+constexpr uint16_t far_off(FarPtr p) {
+  return uint16_t(p);
+}
 
 // The register file handed to an interrupt or a far call. Calls that take a buffer the program
 // owns (VESA information blocks at ES:DI, the XMS move record at DS:SI) pass it in `buffer`.
 struct Regs {
   uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, ds = 0, es = 0;
   bool carry = false;
+  bool zero = false;  // the zero flag: INT 16h 01h sets it when no key is waiting
   uint8_t* buffer = nullptr;
 
   uint8_t ah() const { return uint8_t(ax >> 8); }

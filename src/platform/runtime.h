@@ -6,8 +6,8 @@
 
 namespace vistrel::platform {
 
-int32_t clock();            // BIOS ticks (18.2 per second) since the program started
-void delay(uint32_t ms);    // busy wait, in emulated time
+int32_t clock();          // BIOS ticks (18.2 per second) since the program started
+void delay(uint32_t ms);  // busy wait, in emulated time
 
 // The far heap: one contiguous block of conventional memory of the configured size.
 uint8_t* farmalloc(uint32_t bytes);  // nullptr when it does not fit

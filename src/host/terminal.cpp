@@ -1,0 +1,121 @@
+#include "host/terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "host/key_codes.h"
+
+namespace vistrel::host {
+
+struct Terminal::Saved {
+  termios attrs;
+};
+
+namespace {
+std::atomic<bool> g_interrupted{false};
+extern "C" void OnInterrupt(int) {
+  g_interrupted.store(true);
+}
+}  // namespace
+
+void Terminal::CatchInterrupts() {
+  struct sigaction sa {};
+  sa.sa_handler = OnInterrupt;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+bool Terminal::TakeInterrupt() {
+  return g_interrupted.exchange(false);
+}
+
+Terminal::Terminal(bool use) {
+  if (!use || isatty(0) != 1) return;
+  saved_ = new Saved;
+  if (tcgetattr(0, &saved_->attrs) != 0) {
+    delete saved_;
+    saved_ = nullptr;
+    return;
+  }
+  termios raw = saved_->attrs;
+  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  tcsetattr(0, TCSANOW, &raw);
+  active_ = true;
+}
+
+Terminal::~Terminal() {
+  restore();
+  delete saved_;
+}
+
+void Terminal::restore() {
+  if (!active_) return;
+  tcsetattr(0, TCSANOW, &saved_->attrs);
+  active_ = false;
+}
+
+void Terminal::poll(InputSink& sink) {
+  if (!active_) return;
+  pollfd p{0, POLLIN, 0};
+  while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
+    char buf[64];
+    ssize_t n = read(0, buf, sizeof buf);
+    if (n <= 0) break;
+    pending_.append(buf, size_t(n));
+  }
+  DecodeTerminalBytes(pending_, true, sink);
+}
+
+void DecodeTerminalBytes(std::string& bytes, bool final, InputSink& sink) {
+  size_t i = 0;
+  while (i < bytes.size()) {
+    unsigned char c = uint8_t(bytes[i]);
+    if (c == 0x1B) {
+      if (i + 1 >= bytes.size()) {
+        if (!final) break;
+        sink.key(KEY_ESC);
+        ++i;
+        continue;
+      }
+      char kind = bytes[i + 1];
+      if (kind != '[' && kind != 'O') {
+        sink.key(KEY_ESC);
+        ++i;
+        continue;
+      }
+      // CSI or SS3 sequence: parameters, then one final byte from 40h to 7Eh.
+      size_t j = i + 2;
+      while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
+      if (j >= bytes.size()) {
+        if (final) bytes.erase(0, bytes.size());
+        return;
+      }
+      if (j == i + 2 && bytes[j] == 'C') sink.key(KEY_RIGHT);
+      if (j == i + 2 && bytes[j] == 'D') sink.key(KEY_LEFT);
+      i = j + 1;
+      continue;
+    }
+    if (c == '\r' || c == '\n') {
+      sink.key(KEY_ENTER);
+    } else if (c == 0x7F) {
+      sink.key(KEY_BACKSPACE);
+    } else if (c == 0x08) {
+      sink.key(KEY_CTRL_H);
+    } else if (c == 0x03) {
+      sink.ctrl_break();
+    } else if (auto code = KeyCodeOfChar(char(c))) {
+      sink.key(*code);
+    }
+    ++i;
+  }
+  bytes.erase(0, i);
+}
+
+}  // namespace vistrel::host

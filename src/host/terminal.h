@@ -1,0 +1,41 @@
+#pragma once
+// The controlling terminal as a keyboard: when standard input is a terminal it is put into raw,
+// no-echo mode (signals stay on, so Ctrl-C still arrives as SIGINT) and always put back.
+#include <cstdint>
+#include <string>
+
+#include "host/input_sink.h"
+
+namespace vistrel::host {
+
+class Terminal {
+ public:
+  // `use` false: never touches the terminal (tests, or input not wanted).
+  explicit Terminal(bool use);
+  ~Terminal();
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool active() const { return active_; }
+  // Puts the terminal back as it was found; safe to call more than once.
+  void restore();
+  // Reads what was typed and hands it to `sink` as BIOS key codes.
+  void poll(InputSink& sink);
+
+  // SIGINT handling for the whole process: the handler only notes the signal; the machine
+  // turns it into a break at its next poll.
+  static void CatchInterrupts();
+  static bool TakeInterrupt();
+
+ private:
+  bool active_ = false;
+  std::string pending_;  // bytes of an escape sequence not complete yet
+  struct Saved;
+  Saved* saved_ = nullptr;
+};
+
+// Turns terminal bytes into key codes; bytes of an incomplete escape sequence stay in `bytes`.
+// `final` says no more bytes follow now (a lone ESC is then the Esc key).
+void DecodeTerminalBytes(std::string& bytes, bool final, InputSink& sink);
+
+}  // namespace vistrel::host

@@ -1,0 +1,128 @@
+// The file primitives: DOS handles over host descriptors, errno set to the DOS error code.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace vistrel::platform {
+
+namespace {
+
+int Fail(int dos_error) {
+  errno = dos_error;
+  return -1;
+}
+
+int DosErrorOf(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return 2;
+    case ENOTDIR:
+      return 3;
+    case EMFILE:
+    case ENFILE:
+      return 4;
+    case EEXIST:
+      return 80;
+    case EBADF:
+      return 6;
+    default:
+      return 5;
+  }
+}
+
+int OpenHost(const char* name, int flags, bool must_exist) {
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (!ResolveDosPath(name, path, exists, error)) return Fail(error);
+  if (must_exist && !exists) return Fail(2);
+  if (exists) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Fail(5);
+  }
+  int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+  if (fd < 0) return Fail(DosErrorOf(errno));
+  int handle = machine().dos().add_file(fd);
+  if (handle < 0) {
+    ::close(fd);
+    return Fail(4);
+  }
+  return handle;
+}
+
+}  // namespace
+
+int DosOpen(const char* name, uint16_t mode) {
+  pc().dos_call();
+  static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
+  if ((mode & 7) > 2) return Fail(12);  // invalid access code
+  return OpenHost(name, kFlags[mode & 7], true);
+}
+
+int DosCreateNew(const char* name) {
+  pc().dos_call();
+  return OpenHost(name, O_RDWR | O_CREAT | O_EXCL, false);
+}
+
+int DosRead(int handle, uint8_t* buffer, uint16_t count) {
+  pc().dos_call();
+  int fd = machine().dos().fd_of(handle);
+  if (fd < 0) return Fail(6);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::read(fd, buffer + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(5);
+    }
+    if (n == 0) break;
+    done += uint32_t(n);
+  }
+  return int(done);
+}
+
+int DosWrite(int handle, const uint8_t* buffer, uint16_t count) {
+  pc().dos_call();
+  int fd = machine().dos().fd_of(handle);
+  if (fd < 0) return Fail(6);
+  uint32_t done = 0;
+  while (done < count) {
+    ssize_t n = ::write(fd, buffer + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(5);
+    }
+    if (n == 0) break;  // disk full: DOS reports the short count
+    done += uint32_t(n);
+  }
+  return int(done);
+}
+
+int32_t DosSeek(int handle, int32_t offset, int origin) {
+  pc().dos_call();
+  int fd = machine().dos().fd_of(handle);
+  if (fd < 0) return Fail(6);
+  static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (origin < 0 || origin > 2) return Fail(1);
+  off_t at = ::lseek(fd, offset, kWhence[origin]);
+  if (at < 0 || at > INT32_MAX) return Fail(25);  // seek error
+  return int32_t(at);
+}
+
+int DosClose(int handle) {
+  pc().dos_call();
+  DosState& dos = machine().dos();
+  int fd = dos.fd_of(handle);
+  if (fd < 0) return Fail(6);
+  dos.remove_file(handle);
+  ::close(fd);
+  return 0;
+}
+
+}  // namespace vistrel::platform

@@ -1,0 +1,122 @@
+// The directory search: ordinary files matching a DOS wildcard, sorted by name without regard
+// to case so that a slide show comes in the same order on every host.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/dos_state.h"
+#include "platform/machine.h"
+
+namespace vistrel::platform {
+
+namespace {
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+// One part (name or extension) against its pattern part.
+bool MatchPart(const std::string& pattern, const std::string& text) {
+  size_t i = 0;
+  for (; i < pattern.size(); ++i) {
+    char p = pattern[i];
+    if (p == '*') return true;  // the rest of the part, whatever follows the star
+    if (i >= text.size()) {
+      // Past the end of the name only question marks may remain (they match nothing).
+      return pattern.find_first_not_of('?', i) == std::string::npos ||
+             (pattern.find_first_not_of('?', i) == pattern.find('*', i));
+    }
+    if (p != '?' && Lower(p) != Lower(text[i])) return false;
+  }
+  return i == text.size();
+}
+
+void SplitExtension(const std::string& s, std::string& name, std::string& ext, bool& has_dot) {
+  size_t dot = s.rfind('.');
+  has_dot = dot != std::string::npos;
+  name = has_dot ? s.substr(0, dot) : s;
+  ext = has_dot ? s.substr(dot + 1) : std::string();
+}
+
+std::string Lowered(const std::string& s) {
+  std::string out = s;
+  for (char& c : out) c = Lower(c);
+  return out;
+}
+
+void Fill(ffblk* block, const std::string& name, uint32_t size) {
+  size_t n = std::min(name.size(), sizeof block->ff_name - 1);
+  std::memcpy(block->ff_name, name.data(), n);
+  block->ff_name[n] = '\0';
+  block->ff_fsize = size;
+  block->ff_attrib = 0x20;  // archive: an ordinary file
+}
+
+}  // namespace
+
+bool DosWildcardMatch(const std::string& pattern, const std::string& name) {
+  std::string pattern_name, pattern_ext, file_name, file_ext;
+  bool pattern_dot = false, file_dot = false;
+  SplitExtension(pattern, pattern_name, pattern_ext, pattern_dot);
+  SplitExtension(name, file_name, file_ext, file_dot);
+  if (!pattern_dot) pattern_ext.clear();  // "NAME" is "NAME.": no extension
+  return MatchPart(pattern_name, file_name) && MatchPart(pattern_ext, file_ext);
+}
+
+int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
+  pc().dos_call();
+  const char* file = pattern;
+  for (const char* p = pattern; *p; ++p) {
+    if (*p == '\\' || *p == '/' || (p == pattern + 1 && *p == ':')) file = p + 1;
+  }
+  std::string dir(pattern, size_t(file - pattern));
+  std::string host_dir;
+  bool exists = false;
+  int error = 0;
+  if (!ResolveDosPath(dir.empty() ? "." : dir.c_str(), host_dir, exists, error) || !exists) {
+    errno = error ? error : 3;
+    return -1;
+  }
+  std::vector<std::pair<std::string, uint32_t>> matches;
+  if (DIR* d = ::opendir(host_dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name.empty() || name[0] == '.') continue;  // hidden on the host
+      if (!DosWildcardMatch(file, name)) continue;
+      struct stat st {};
+      if (::stat((host_dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      matches.emplace_back(name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
+    }
+    ::closedir(d);
+  }
+  std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
+    std::string la = Lowered(a.first), lb = Lowered(b.first);
+    return la != lb ? la < lb : a.first < b.first;
+  });
+  if (matches.empty()) {
+    errno = 2;
+    return -1;
+  }
+  block->ff_search = machine().dos().add_search(std::move(matches));
+  return findnext(block) == 0 ? 0 : -1;
+}
+
+int findnext(ffblk* block) {
+  pc().dos_call();
+  std::string name;
+  uint32_t size = 0;
+  if (!machine().dos().next_match(block->ff_search, name, size)) {
+    errno = 18;  // no more files
+    return -1;
+  }
+  Fill(block, name, size);
+  return 0;
+}
+
+}  // namespace vistrel::platform

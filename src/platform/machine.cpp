@@ -1,0 +1,141 @@
+#include "platform/machine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+#include "host/real_clock.h"
+#include "host/virtual_clock.h"
+
+namespace vistrel::platform {
+
+namespace {
+
+std::unique_ptr<host::Clock> MakeClock(bool virtual_clock) {
+  if (virtual_clock) return std::make_unique<host::VirtualClock>();
+  return std::make_unique<host::RealClock>();
+}
+
+// Ticks since midnight of the host's local time, so the BIOS clock starts where a PC's would.
+uint32_t LocalTicksSinceMidnight() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  uint64_t seconds = uint64_t(local.tm_hour) * 3600 + uint64_t(local.tm_min) * 60 + local.tm_sec;
+  return uint32_t(seconds * kPitHz / 65536);
+}
+
+// The program's busy waits read the time much more often than this when spinning.
+constexpr uint64_t kSpinWindowNs = 2'000'000;
+// A long delay with the real clock is cut into slices so that input keeps being taken in.
+constexpr uint64_t kDelaySliceNs = 10'000'000;
+
+}  // namespace
+
+Machine::Machine(const host::Options& options, HostSetup setup)
+    : options_(options),
+      clock_(MakeClock(options.virtual_clock)),
+      console_(setup.capture_console),
+      terminal_(setup.use_terminal),
+      scripted_(options.keys) {
+  pc_.set_machine(this);
+  pc_.set_bus_charge([this](uint64_t ns) { clock_->charge(ns); });
+  // Scripted events are checked at every access: they are due by emulated time, and a key
+  // typed "at 2.0 s" must be there for the first poll after 2.0 s.
+  pc_.add_access_hook([this] { scripted_.feed(clock_->now_ns(), *this); });
+  low_memory_ = std::make_unique<LowMemory>(pc_, options.mono);
+  far_heap_ = std::make_unique<FarHeap>(pc_, options.dos_kib * 1024);
+  keyboard_ = std::make_unique<Keyboard>(*this);
+  if (options.mouse) mouse_ = std::make_unique<Mouse>(*this);
+  timer_ = std::make_unique<Timer>(*this);
+  if (!options.virtual_clock) timer_->set_ticks_since_midnight(LocalTicksSinceMidnight());
+  dos_ = std::make_unique<DosState>(*this);
+  if (options.ems_kib > 0) ems_ = std::make_unique<Ems>(pc_, options.ems_kib);
+  if (options.xms_kib > 0) xms_ = std::make_unique<Xms>(pc_, options.xms_kib);
+  display_ = AttachDisplayAdapter(pc_, options_, *clock_);
+}
+
+Machine::~Machine() {
+  display_.reset();
+  if (installed_) platform::install(nullptr);
+  terminal_.restore();
+}
+
+void Machine::install() {
+  if (installed() && &pc() != &pc_) throw std::logic_error("another emulated PC is installed");
+  platform::install(&pc_);
+  installed_ = true;
+}
+
+void Machine::key(uint16_t bios_code) {
+  keyboard_->push(bios_code);
+}
+
+void Machine::mouse_press(int button) {
+  if (mouse_) mouse_->press(button);
+}
+
+void Machine::ctrl_break() {
+  dos_->raise_break();
+}
+
+void Machine::poll_input() {
+  scripted_.feed(clock_->now_ns(), *this);
+  if (host::Terminal::TakeInterrupt()) ctrl_break();
+  terminal_.poll(*this);
+  display_->pump(*this);
+}
+
+bool Machine::wait_for_input() {
+  poll_input();
+  if (!keyboard_->empty()) return true;
+  bool possible = scripted_.remaining() > 0 || terminal_.active() || !options_.headless;
+  if (!possible) return false;
+  if (clock_->is_virtual() && scripted_.remaining() > 0 && !terminal_.active() &&
+      options_.headless) {
+    // Nothing but the script can bring input: go straight to its next event.
+    clock_->wait_until(scripted_.next_due_ns());
+  } else {
+    clock_->idle();
+  }
+  poll_input();
+  return true;
+}
+
+void Machine::time_poll() {
+  uint64_t now = clock_->now_ns();
+  if (now - last_time_poll_ns_ < kSpinWindowNs) {
+    poll_input();
+    clock_->idle();
+    now = clock_->now_ns();
+  }
+  last_time_poll_ns_ = now;
+}
+
+void Machine::wait_ms(uint32_t ms) {
+  uint64_t until = clock_->now_ns() + uint64_t(ms) * 1'000'000;
+  if (clock_->is_virtual()) {
+    clock_->wait_until(until);
+  } else {
+    while (clock_->now_ns() < until) {
+      clock_->wait_until(std::min(until, clock_->now_ns() + kDelaySliceNs));
+      poll_input();
+    }
+  }
+  poll_input();
+}
+
+void Machine::quick_exit(int status) {
+  terminal_.restore();
+  std::fflush(stdout);
+  std::_Exit(status);
+}
+
+Machine& machine() {
+  Machine* m = pc().machine();
+  if (m == nullptr) throw std::logic_error("the installed PC has no machine");
+  return *m;
+}
+
+}  // namespace vistrel::platform

@@ -1,0 +1,103 @@
+#pragma once
+// The whole emulated PC on its host: the clock, the address space and ports (Pc), the BIOS,
+// DOS and driver services, the display adapter, the console, the terminal and the scripted
+// input. main builds one, a test builds one (see tests/support/test_machine.h); install() makes
+// it the PC the program talks to.
+#include <memory>
+#include <optional>
+
+#include "host/clock.h"
+#include "host/console.h"
+#include "host/input_sink.h"
+#include "host/options.h"
+#include "host/scripted_input.h"
+#include "host/terminal.h"
+#include "platform/display_adapter.h"
+#include "platform/dos_state.h"
+#include "platform/ems.h"
+#include "platform/far_heap.h"
+#include "platform/keyboard.h"
+#include "platform/low_memory.h"
+#include "platform/mouse.h"
+#include "platform/pc.h"
+#include "platform/timer.h"
+#include "platform/xms.h"
+
+namespace vistrel::platform {
+
+// How the machine meets the host beyond the options.
+struct HostSetup {
+  bool use_terminal = true;      // raw terminal input when standard input is a terminal
+  bool capture_console = false;  // keep console text in memory instead of writing stdout
+};
+
+class Machine : public host::InputSink {
+ public:
+  explicit Machine(const host::Options& options, HostSetup setup = {});
+  ~Machine() override;
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Makes this machine's PC the installed one (it stays so until the machine is destroyed).
+  void install();
+
+  Pc& pc() { return pc_; }
+  host::Clock& clock() { return *clock_; }
+  const host::Options& options() const { return options_; }
+  host::Console& console() { return console_; }
+  host::Terminal& terminal() { return terminal_; }
+  Keyboard& keyboard() { return *keyboard_; }
+  Mouse* mouse() { return mouse_.get(); }  // nullptr with --no-mouse
+  Timer& timer() { return *timer_; }
+  FarHeap& far_heap() { return *far_heap_; }
+  LowMemory& low_memory() { return *low_memory_; }
+  DosState& dos() { return *dos_; }
+  Ems* ems() { return ems_.get(); }  // nullptr with --ems=0
+  Xms* xms() { return xms_.get(); }  // nullptr with --xms=0
+  DisplayAdapter& display() { return *display_; }
+
+  // Input arriving: the keyboard buffer, the mouse driver, DOS's break flag.
+  void key(uint16_t bios_code) override;
+  void mouse_press(int button) override;
+  void ctrl_break() override;
+
+  // Takes in what the host has for the program now: due scripted events, terminal keys, an
+  // interrupt signal, window events.
+  void poll_input();
+  // A poll for input that found nothing: polls, then lets time pass a little. False when no
+  // input can ever arrive (no terminal, no window, no scripted event left), so that a wait
+  // for a key can give up instead of hanging.
+  bool wait_for_input();
+  // The program read the time: when it does so over and over (a busy wait), the real clock
+  // sleeps a little between reads.
+  void time_poll();
+  // The runtime's delay: time passes by `ms`, input keeps being taken in.
+  void wait_ms(uint32_t ms);
+  // Ends the process at once without unwinding (the break handler's way out): the terminal is
+  // put back first.
+  [[noreturn]] void quick_exit(int status);
+
+ private:
+  host::Options options_;
+  std::unique_ptr<host::Clock> clock_;
+  host::Console console_;
+  host::Terminal terminal_;
+  host::ScriptedInput scripted_;
+  Pc pc_;
+  std::unique_ptr<LowMemory> low_memory_;
+  std::unique_ptr<FarHeap> far_heap_;
+  std::unique_ptr<Keyboard> keyboard_;
+  std::unique_ptr<Mouse> mouse_;
+  std::unique_ptr<Timer> timer_;
+  std::unique_ptr<DosState> dos_;
+  std::unique_ptr<Ems> ems_;
+  std::unique_ptr<Xms> xms_;
+  std::unique_ptr<DisplayAdapter> display_;
+  uint64_t last_time_poll_ns_ = 0;
+  bool installed_ = false;
+};
+
+// The machine of the installed PC.
+Machine& machine();
+
+}  // namespace vistrel::platform

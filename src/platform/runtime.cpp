@@ -1,0 +1,59 @@
+// The compiler runtime's services: tick clock, busy wait, far heap and console.
+#include "platform/runtime.h"
+
+#include "platform/machine.h"
+
+namespace vistrel::platform {
+
+int32_t clock() {
+  Machine& m = machine();
+  m.pc().on_access();
+  m.time_poll();
+  return int32_t(m.timer().ticks_since_start());
+}
+
+void delay(uint32_t ms) {
+  machine().wait_ms(ms);
+}
+
+uint8_t* farmalloc(uint32_t bytes) {
+  return machine().far_heap().allocate(bytes);
+}
+
+void farfree(uint8_t* block) {
+  machine().far_heap().release(block);
+}
+
+uint32_t farcoreleft() {
+  return machine().far_heap().largest_free();
+}
+
+void ConsoleWrite(std::string_view text) {
+  Machine& m = machine();
+  // Console output is a DOS call that always looks for a break.
+  m.pc().dos_call();
+  m.dos().deliver_break();
+  m.console().write(text);
+}
+
+void ConsoleClear() {
+  Machine& m = machine();
+  m.pc().dos_call();
+  m.dos().deliver_break();
+  m.console().clear();
+}
+
+void ConsoleWaitKey() {
+  Machine& m = machine();
+  m.pc().dos_call();
+  while (true) {
+    m.dos().deliver_break();
+    if (!m.keyboard().empty()) {
+      m.keyboard().take();
+      return;
+    }
+    if (!m.wait_for_input()) return;
+  }
+}
+
+}  // namespace vistrel::platform
