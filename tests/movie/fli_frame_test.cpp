@@ -29,7 +29,10 @@ class FliFrameTest : public ::testing::Test {
     pc_.map_ports(
         0x3C7, 0x3C9, [this](uint16_t) { return uint8_t(dac_[dac_read_++ % 768]); },
         [this](uint16_t port, uint8_t v) {
-          if (port == 0x3C8) dac_write_ = v * 3;
+          if (port == 0x3C8) {
+            if (dac_write_ == 768) dac_history_.emplace_back(dac_, dac_ + 768);
+            dac_write_ = v * 3;
+          }
           if (port == 0x3C7) dac_read_ = v * 3;
           if (port == 0x3C9) dac_[dac_write_++ % 768] = v;
         });
@@ -68,12 +71,17 @@ class FliFrameTest : public ::testing::Test {
   std::vector<uint8_t> screen_ = std::vector<uint8_t>(FLI_SCREEN_BYTES, 0);
   uint8_t dac_[768] = {};
   unsigned dac_write_ = 0, dac_read_ = 0, status_reads_ = 0;
+  std::vector<Bytes> dac_history_;  // every whole palette sent, up to the one before the last
 };
 
 std::vector<FliPicture> Pictures() {
   std::mt19937 rng(11);
+  // Random runs of 1 to 6 pixels: both literal and run packets, and a frame that still fits.
   FliPicture noise{Bytes(FLI_SCREEN_BYTES), Bytes(768)};
-  for (auto& b : noise.pixels) b = uint8_t(rng());
+  for (size_t i = 0; i < noise.pixels.size();) {
+    const uint8_t v = uint8_t(rng());
+    for (size_t n = 1 + rng() % 6; n > 0 && i < noise.pixels.size(); n--) noise.pixels[i++] = v;
+  }
   for (auto& b : noise.palette) b = uint8_t(rng() % 64);
   FliPicture changed = noise;  // some pixels and some palette entries
   for (int i = 0; i < 500; i++) changed.pixels[rng() % FLI_SCREEN_BYTES] = uint8_t(rng());
@@ -111,12 +119,11 @@ TEST_F(FliFrameTest, FadeInBringsTheGatheredColours) {
   std::vector<Bytes> frames = Frames(tools::EncodeFli(pictures, 0));
   PlayParams.fadein = 0.1f;
   fade_in_pending = 1;
-  std::vector<Bytes> dac_seen;
-  pc_.map_ports(0x3C8, 0x3C8, nullptr, [&](uint16_t, uint8_t v) {
-    if (dac_write_ == 768) dac_seen.emplace_back(dac_, dac_ + 768);
-    dac_write_ = v * 3;
-  });
+  SetPalette(black_palette, 0);  // the first palette of a run tests the DAC first
+  dac_history_.clear();
+  dac_write_ = 0;
   ASSERT_EQ(PlayFLIFrame(frames[0].data(), 0), 1);
+  std::vector<Bytes> dac_seen = dac_history_;
   dac_seen.emplace_back(dac_, dac_ + 768);
   EXPECT_EQ(Bytes(fli_palette, fli_palette + 768), pictures[0].palette);
   // Black first, the movie's colours last, never the movie's colours before the fade's end.

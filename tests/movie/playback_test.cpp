@@ -117,7 +117,9 @@ TEST_F(PlaybackTest, KeysWhilePlayingAndStopped) {
     EXPECT_EQ(loop.playing, c.playing_after);
     EXPECT_EQ(loop.done, c.done);
     EXPECT_TRUE(keys_.empty());
-    if (c.action == POLL_SNAPSHOT || c.key == 'G') EXPECT_EQ(loop.snap_kind, c.snap_kind);
+    if (c.action == POLL_SNAPSHOT || c.key == 'G') {
+      EXPECT_EQ(loop.snap_kind, c.snap_kind);
+    }
     // Going on while playing drops the pause the item would owe.
     EXPECT_EQ(PlayParams.pause, c.done == 1 ? 0.0f : 3.0f);
   }
