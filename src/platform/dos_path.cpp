@@ -112,14 +112,15 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
     } else if (result == "/") {
       result += found;
     } else {
-      result += "/" + found;
+      result += '/';
+      result += found;
     }
     if (!last && !IsDirectory(result)) {
       error = 3;
       return false;
     }
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) result.assign(1, '.');
   host_path = result;
   return true;
 }
