@@ -22,7 +22,8 @@ uint32_t next_frame_time = 0;
 
 namespace {
 constexpr uint8_t EQUIPMENT_VIDEO_BITS = 0x30;
-constexpr uint8_t EQUIPMENT_COLOR_80X25 = 0x10;
+// Bits 4-5 = 10b: 80x25 colour (01b would be 40x25 colour).
+constexpr uint8_t EQUIPMENT_COLOR_80X25 = 0x20;
 
 uint8_t* EquipmentByte() {
   return platform::MK_FP(0x0040, 0x0010);
