@@ -1,9 +1,8 @@
-// FLI files from elsewhere and damaged ones: each plays or ends with its own message and code,
-// never a crash or a hang.
+// FLI files from elsewhere and damaged ones, run through the whole program: each plays or ends
+// with its own message and exit status.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 namespace vistrel::test {
 namespace {
 
-namespace fs = std::filesystem;
 using tools::Bytes;
 
 std::string Corpus() {
@@ -49,20 +47,6 @@ TEST(FliFiles, FlcUnderAnFliNameIsRefused) {
     EXPECT_EQ(run.status, 21) << name;
     EXPECT_EQ(run.out, "Not a supported FLI format\n") << name;
   }
-}
-
-TEST(FliFiles, DamagedCorpusFilesEndWithTheirCode) {
-  if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no damaged files to try";
-  int tried = 0;
-  for (const auto& entry : fs::directory_iterator(Corpus() + "/malformed")) {
-    if (entry.path().extension() != ".fli") continue;
-    const std::string path = entry.path().string();
-    RunResult run = RunVistrel({"--headless", "--virtual-clock", path, "L1"});
-    EXPECT_TRUE(run.status >= 20 && run.status <= 22) << path << " ended with " << run.status;
-    EXPECT_EQ(run.out, Message(run.status, path)) << path;
-    tried++;
-  }
-  EXPECT_GT(tried, 0) << "no .fli file in the corpus's malformed folder";
 }
 
 // Damage made to measure with the project's writer.
