@@ -94,7 +94,8 @@ void DecodeTerminalBytes(std::string& bytes, bool final, InputSink& sink) {
       size_t j = i + 2;
       while (j < bytes.size() && !(bytes[j] >= 0x40 && bytes[j] <= 0x7E)) ++j;
       if (j >= bytes.size()) {
-        if (final) bytes.erase(0, bytes.size());
+        // Incomplete: kept for the next read, or dropped when nothing more is coming.
+        bytes.erase(0, final ? bytes.size() : i);
         return;
       }
       if (j == i + 2 && bytes[j] == 'C') sink.key(KEY_RIGHT);

@@ -1,0 +1,21 @@
+#pragma once
+// Where a picture goes in a window: every mode fills a 4:3 area the way a CRT showed it. The
+// 320x200 and 640x400 modes have pixels 1.2 times taller than wide; the others have square ones.
+#include <cstdint>
+
+namespace vistrel::host {
+
+struct Rect {
+  int x = 0, y = 0, w = 0, h = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The 4:3 area (in square pixels at scale 1) that a mode of this size fills.
+Rect DisplayArea(int width, int height);
+// The picture's place in an output of out_w x out_h: as large as fits, centred, aspect kept.
+Rect FitPicture(int width, int height, int out_w, int out_h);
+// The window size for a mode: `scale` times its area, or with scale 0 the largest whole multiple
+// that fits nine tenths of a desktop of desk_w x desk_h (at least 1).
+Rect WindowSize(int width, int height, int scale, int desk_w, int desk_h);
+
+}  // namespace vistrel::host

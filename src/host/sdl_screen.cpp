@@ -1,0 +1,149 @@
+// The SDL2 window: opened at the first graphics mode, showing each changed picture scaled
+// without blur into the 4:3 area of a CRT, closed when text mode returns.
+#include <SDL.h>
+
+#include <string>
+
+#include "host/display_unavailable.h"
+#include "host/screen.h"
+#include "host/screen_layout.h"
+#include "host/sdl_keys.h"
+
+namespace vistrel::host {
+namespace {
+
+class SdlScreen : public Screen {
+ public:
+  explicit SdlScreen(const Options& options)
+      : scale_(options.scale), fullscreen_(options.fullscreen) {
+    // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+  }
+
+  ~SdlScreen() override {
+    close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void open(uint16_t width, uint16_t height) override {
+    if (!window_) {
+      create(width, height);
+    } else if (!fullscreen_ && (width != width_ || height != height_)) {
+      const Rect size = window_size(width, height);
+      SDL_SetWindowSize(window_, size.w, size.h);
+    }
+    if (!texture_ || width != width_ || height != height_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
+      if (!texture_)
+        throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+      width_ = width;
+      height_ = height;
+      has_picture_ = false;
+    }
+    present();
+  }
+
+  void close() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    has_picture_ = false;
+  }
+
+  void show(const Picture& picture) override {
+    if (!window_) return;
+    if (picture.width != width_ || picture.height != height_) open(picture.width, picture.height);
+    SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 3);
+    has_picture_ = true;
+    present();
+    // Keeps the window answering while the program is busy between polls.
+    SDL_PumpEvents();
+  }
+
+  void pump(InputSink& sink) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          sink.ctrl_break();
+          break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present();
+          break;
+        case SDL_KEYDOWN: {
+          const TypedKey k = TranslateKey(e.key.keysym.sym, e.key.keysym.mod);
+          if (k.kind == TypedKey::Break) sink.ctrl_break();
+          if (k.kind == TypedKey::Key) sink.key(k.code);
+          break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) sink.mouse_press(0);
+          if (e.button.button == SDL_BUTTON_RIGHT) sink.mouse_press(1);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  Rect window_size(uint16_t width, uint16_t height) const {
+    SDL_Rect desk{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    return WindowSize(width, height, scale_, desk.w, desk.h);
+  }
+
+  void create(uint16_t width, uint16_t height) {
+    const Rect size = window_size(width, height);
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Vistrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                               size.h, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!window_ || !renderer_) {
+      std::string why = SDL_GetError();
+      close();
+      throw DisplayUnavailable("cannot open a window: " + why);
+    }
+  }
+
+  void present() {
+    if (!renderer_) return;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    if (has_picture_) {
+      int out_w = 0, out_h = 0;
+      SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+      const Rect r = FitPicture(width_, height_, out_w, out_h);
+      const SDL_Rect dst{r.x, r.y, r.w, r.h};
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
+    SDL_RenderPresent(renderer_);
+  }
+
+  int scale_;
+  bool fullscreen_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  uint16_t width_ = 0, height_ = 0;
+  bool has_picture_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeSdlScreen(const Options& options) {
+  return std::make_unique<SdlScreen>(options);
+}
+
+}  // namespace vistrel::host

@@ -1,0 +1,114 @@
+#include "platform/display_adapter.h"
+
+#include "host/screen.h"
+#include "platform/display_adapter_vga.h"
+#include "platform/vga_picture.h"
+
+namespace vistrel::platform {
+
+namespace {
+constexpr uint32_t WINDOW_LINEAR = 0xA0000;
+// With the real clock, a program spinning on the status register sleeps this long before the
+// next change; closer to it, it spins, so that it still sees the change on time.
+constexpr uint64_t SPIN_BEFORE_CHANGE_NS = 1'000'000;
+constexpr uint32_t READS_BEFORE_IDLE = 64;
+}  // namespace
+
+VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
+                       std::unique_ptr<host::Screen> screen,
+                       std::unique_ptr<host::FrameWriter> frames)
+    : pc_(pc),
+      clock_(clock),
+      card_(VideoBios::MemoryNeeded(VideoBios::ModeList(options))),
+      bios_(pc, card_, options, clock, VideoBios::ModeList(options), [this] { on_mode_set(); }),
+      screen_(std::move(screen)),
+      frames_(std::move(frames)),
+      last_tick_ns_(clock.now_ns()) {
+  card_.status.set_signal(options.retrace);
+  card_.status.set_sticky(!clock.is_virtual());
+  pc_.map_region(WINDOW_LINEAR, VideoMemory::WINDOW_SIZE, card_.memory.window(),
+                 "video memory window");
+  pc_.map_ports(
+      0x3C0, 0x3DF, [this](uint16_t port) { return read_port(port); },
+      [this](uint16_t port, uint8_t value) { card_.out(port, value); });
+  pc_.add_access_hook([this] { tick(); });
+
+  // The primary display as the BIOS found it: bits 4-5 of the equipment byte, and its text mode.
+  if (uint8_t* equipment = pc_.pointer(0x40, 0x10)) {
+    *equipment = uint8_t((*equipment & 0xCF) | (options.mono ? 0x30 : 0x20));
+  }
+  bios_.set_vga_mode(options.mono ? 0x07 : 0x03, true);
+}
+
+VgaAdapter::~VgaAdapter() {
+  pc_.unmap_region(WINDOW_LINEAR);
+}
+
+void VgaAdapter::pump(host::InputSink& sink) {
+  if (screen_) screen_->pump(sink);
+}
+
+uint8_t VgaAdapter::read_port(uint16_t port) {
+  const uint64_t now = clock_.now_ns();
+  const uint8_t value = card_.in(port, now);
+  if (port != 0x3DA || clock_.is_virtual()) return value;
+  if (value != last_status_) {
+    last_status_ = value;
+    same_status_reads_ = 0;
+  } else if (++same_status_reads_ >= READS_BEFORE_IDLE) {
+    same_status_reads_ = 0;
+    if (card_.status.next_change(now) - now > SPIN_BEFORE_CHANGE_NS) clock_.idle();
+  }
+  return value;
+}
+
+void VgaAdapter::tick() {
+  const uint64_t now = clock_.now_ns();
+  if (now == last_tick_ns_) return;
+  const auto retrace = card_.status.retrace_start_in(last_tick_ns_, now);
+  last_tick_ns_ = now;
+  if (retrace) on_retrace(*retrace);
+}
+
+bool VgaAdapter::picture(host::Picture& out) {
+  card_.flush();
+  return TakeVisiblePicture(card_, out);
+}
+
+void VgaAdapter::on_retrace(uint64_t at_ns) {
+  card_.latch_start();
+  if (!screen_ && !frames_) return;
+  if (!card_.mode.graphics()) return;
+  card_.flush();
+  if (!card_.picture_dirty && !shown_.rgb.empty()) return;
+  card_.picture_dirty = false;
+  TakeVisiblePicture(card_, scratch_);
+  if (scratch_ == shown_) return;
+  std::swap(shown_, scratch_);
+  if (screen_) screen_->show(shown_);
+  if (frames_) frames_->write(shown_, at_ns);
+}
+
+void VgaAdapter::on_mode_set() {
+  if (!screen_) {
+    if (!card_.mode.graphics()) shown_ = host::Picture{};
+    return;
+  }
+  if (card_.mode.graphics()) {
+    screen_->open(card_.mode.width, card_.mode.height);
+  } else {
+    screen_->close();
+    shown_ = host::Picture{};
+  }
+}
+
+std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
+                                                     host::Clock& clock) {
+  std::unique_ptr<host::Screen> screen;
+  if (!options.headless) screen = host::MakeSdlScreen(options);
+  std::unique_ptr<host::FrameWriter> frames;
+  if (options.frames_dir) frames = std::make_unique<host::FrameWriter>(*options.frames_dir);
+  return std::make_unique<VgaAdapter>(pc, options, clock, std::move(screen), std::move(frames));
+}
+
+}  // namespace vistrel::platform

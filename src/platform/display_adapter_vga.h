@@ -1,0 +1,49 @@
+#pragma once
+// The VGA/VESA adapter behind AttachDisplayAdapter: the card, its BIOS, and the link to the
+// host's screen and frame capture. Tests build it directly to reach the card.
+#include <memory>
+
+#include "host/frame_writer.h"
+#include "host/screen.h"
+#include "platform/display_adapter.h"
+#include "platform/vga_card.h"
+#include "platform/video_bios.h"
+
+namespace vistrel::platform {
+
+class VgaAdapter : public DisplayAdapter {
+ public:
+  // `screen` and `frames` may be null (no window, no capture): the picture is then never taken.
+  VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
+             std::unique_ptr<host::Screen> screen, std::unique_ptr<host::FrameWriter> frames);
+  ~VgaAdapter() override;
+
+  void pump(host::InputSink& sink) override;
+
+  // Does the retrace work that fell due since the last access (runs on every access to the PC).
+  void tick();
+  // The picture as the display shows it now; false in text mode.
+  bool picture(host::Picture& out);
+
+  VgaCard& card() { return card_; }
+  VideoBios& bios() { return bios_; }
+
+ private:
+  uint8_t read_port(uint16_t port);
+  void on_retrace(uint64_t at_ns);
+  void on_mode_set();
+
+  Pc& pc_;
+  host::Clock& clock_;
+  VgaCard card_;
+  VideoBios bios_;
+  std::unique_ptr<host::Screen> screen_;
+  std::unique_ptr<host::FrameWriter> frames_;
+  uint64_t last_tick_ns_;
+  host::Picture shown_;  // the last picture handed on; empty after text mode
+  host::Picture scratch_;
+  uint8_t last_status_ = 0;
+  uint32_t same_status_reads_ = 0;
+};
+
+}  // namespace vistrel::platform

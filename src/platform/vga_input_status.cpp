@@ -1,0 +1,42 @@
+#include "platform/vga_input_status.h"
+
+namespace vistrel::platform {
+
+void VgaInputStatus::set_timing(uint32_t frames_per_second, uint32_t lines_per_frame,
+                                uint64_t now_ns) {
+  period_ = 1'000'000'000ull / frames_per_second;
+  length_ = period_ * 2 / lines_per_frame;
+  origin_ = now_ns;
+  last_read_ = now_ns;
+}
+
+bool VgaInputStatus::in_retrace(uint64_t t) const {
+  if (t < origin_) return false;
+  return (t - origin_) % period_ >= period_ - length_;
+}
+
+std::optional<uint64_t> VgaInputStatus::retrace_start_in(uint64_t after, uint64_t upto) const {
+  const uint64_t first = origin_ + period_ - length_;
+  if (upto < first) return std::nullopt;
+  uint64_t start = first + (upto - first) / period_ * period_;
+  if (start <= after) return std::nullopt;
+  return start;
+}
+
+uint64_t VgaInputStatus::next_change(uint64_t t) const {
+  if (t < origin_) return origin_ + period_ - length_;
+  uint64_t phase = (t - origin_) % period_;
+  if (phase < period_ - length_) return t + (period_ - length_ - phase);
+  return t + (period_ - phase);
+}
+
+uint8_t VgaInputStatus::read(uint64_t now_ns) {
+  bool retrace = false;
+  if (signal_) {
+    retrace = in_retrace(now_ns) || (sticky_ && retrace_start_in(last_read_, now_ns).has_value());
+  }
+  last_read_ = now_ns;
+  return retrace ? uint8_t(VERTICAL_RETRACE | DISPLAY_DISABLED) : 0;
+}
+
+}  // namespace vistrel::platform

@@ -1,0 +1,42 @@
+#pragma once
+// Input status 1 (3DAh): bit 3 is set while the vertical retrace runs. The retrace comes from the
+// clock: each frame period ends with a retrace two scan lines long (70 frames a second of 449
+// lines in the VGA modes, 60 of 525 lines in the VESA modes). Without a retrace signal
+// (--no-retrace) the bit never changes, but the adapter still takes its picture at the same
+// moments.
+#include <cstdint>
+#include <optional>
+
+namespace vistrel::platform {
+
+class VgaInputStatus {
+ public:
+  static constexpr uint8_t VERTICAL_RETRACE = 0x08, DISPLAY_DISABLED = 0x01;
+
+  // A mode set restarts the frame timing at `now_ns`.
+  void set_timing(uint32_t frames_per_second, uint32_t lines_per_frame, uint64_t now_ns);
+  void set_signal(bool present) { signal_ = present; }
+  // Let a read report a retrace it slept through: with the real clock a polling program may
+  // sleep across a whole retrace, and would then wait a frame longer than it should.
+  void set_sticky(bool sticky) { sticky_ = sticky; }
+
+  uint8_t read(uint64_t now_ns);
+
+  bool in_retrace(uint64_t t) const;
+  // The start of the latest retrace that began in (after, upto], if any.
+  std::optional<uint64_t> retrace_start_in(uint64_t after, uint64_t upto) const;
+  // The next moment after `t` at which bit 3 changes.
+  uint64_t next_change(uint64_t t) const;
+  uint64_t period_ns() const { return period_; }
+  uint64_t retrace_ns() const { return length_; }
+
+ private:
+  uint64_t origin_ = 0;
+  uint64_t period_ = 1'000'000'000ull / 70;
+  uint64_t length_ = period_ * 2 / 449;
+  uint64_t last_read_ = 0;
+  bool signal_ = true;
+  bool sticky_ = false;
+};
+
+}  // namespace vistrel::platform

@@ -1,0 +1,107 @@
+#include "platform/vga_picture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vistrel::platform {
+
+namespace {
+
+uint8_t Widen5(uint32_t c) {
+  return uint8_t((c << 3) | (c >> 2));
+}
+uint8_t Widen6(uint32_t c) {
+  return uint8_t((c << 2) | (c >> 4));
+}
+
+// 256-colour modes through the planes, addressed the way the CRT controller scans them: each
+// scan address fetches four pixels, one from each plane.
+void PlanarPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
+  const int shift = card.crtc.address_shift();
+  const uint32_t units = card.crtc.row_units();
+  const uint32_t start = card.crtc.latched_start();
+  uint8_t* dst = out.rgb.data();
+  const uint8_t* planes[4] = {card.memory.plane(0), card.memory.plane(1), card.memory.plane(2),
+                              card.memory.plane(3)};
+  for (uint32_t y = 0; y < out.height; ++y) {
+    const uint32_t row = start + y * units;
+    for (uint32_t x = 0; x < out.width; ++x) {
+      const uint32_t address = ((row + x / 4) << shift) & 0xFFFF;
+      const uint8_t* c = rgb[planes[x & 3][address]];
+      *dst++ = c[0];
+      *dst++ = c[1];
+      *dst++ = c[2];
+    }
+  }
+}
+
+void LinearPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
+  const uint8_t* mem = card.memory.linear();
+  const uint32_t size = card.memory.linear_size();
+  const uint32_t bpl = card.mode.bytes_per_line;
+  const uint32_t bytes = (card.mode.bits_per_pixel + 7) / 8;
+  uint8_t* dst = out.rgb.data();
+  for (uint32_t y = 0; y < out.height; ++y) {
+    const uint32_t row = y * bpl;
+    if (row + out.width * bytes > size) {
+      std::memset(dst, 0, size_t(out.width) * 3);
+      dst += size_t(out.width) * 3;
+      continue;
+    }
+    const uint8_t* src = mem + row;
+    switch (card.mode.bits_per_pixel) {
+      case 8:
+        for (uint32_t x = 0; x < out.width; ++x) {
+          const uint8_t* c = rgb[src[x]];
+          *dst++ = c[0];
+          *dst++ = c[1];
+          *dst++ = c[2];
+        }
+        break;
+      case 15:
+      case 16:
+        for (uint32_t x = 0; x < out.width; ++x) {
+          const uint32_t v = uint32_t(src[2 * x]) | (uint32_t(src[2 * x + 1]) << 8);
+          if (card.mode.bits_per_pixel == 15) {
+            *dst++ = Widen5((v >> 10) & 31);
+            *dst++ = Widen5((v >> 5) & 31);
+          } else {
+            *dst++ = Widen5(v >> 11);
+            *dst++ = Widen6((v >> 5) & 63);
+          }
+          *dst++ = Widen5(v & 31);
+        }
+        break;
+      default:  // 24: blue, green, red in memory order
+        for (uint32_t x = 0; x < out.width; ++x) {
+          *dst++ = src[3 * x + 2];
+          *dst++ = src[3 * x + 1];
+          *dst++ = src[3 * x];
+        }
+        break;
+    }
+  }
+}
+
+}  // namespace
+
+bool TakeVisiblePicture(const VgaCard& card, host::Picture& out) {
+  if (!card.mode.graphics()) return false;
+  out.width = card.mode.width;
+  out.height = card.mode.height;
+  out.rgb.resize(size_t(out.width) * out.height * 3);
+  if (card.attr.blanked()) {
+    std::fill(out.rgb.begin(), out.rgb.end(), uint8_t(0));
+    return true;
+  }
+  uint8_t rgb[256][3];
+  card.dac.rgb_table(rgb);
+  if (card.mode.kind == VideoModeInfo::Kind::Vesa) {
+    LinearPicture(card, rgb, out);
+  } else {
+    PlanarPicture(card, rgb, out);
+  }
+  return true;
+}
+
+}  // namespace vistrel::platform

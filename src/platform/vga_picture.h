@@ -1,0 +1,13 @@
+#pragma once
+// The visible picture: what a CRT fed by the card would show now, computed from video memory,
+// the registers (addressing, latched start address, blanking) and the DAC.
+#include "host/screen.h"
+#include "platform/vga_card.h"
+
+namespace vistrel::platform {
+
+// Fills `out` with the picture of the current graphics mode; false in text mode, which is not a
+// picture. Call VgaCard::flush() first so that the latest writes to the window are in memory.
+bool TakeVisiblePicture(const VgaCard& card, host::Picture& out);
+
+}  // namespace vistrel::platform

@@ -1,0 +1,84 @@
+#include "adapter_fixture.h"
+
+namespace vistrel::adapter_test {
+namespace {
+
+// Granularity in KiB, and the window position (in granules) that shows screen offset 200,000.
+class BankWindowTest : public AdapterTest, public ::testing::WithParamInterface<uint32_t> {
+ protected:
+  void SetUp() override {
+    host::Options o;
+    o.granularity_kib = GetParam();
+    Attach(o);
+    std::vector<uint8_t> info(256);
+    int10(0x4F01, 0, 0x101, 0, info.data());
+    win_func = uint32_t(info[12] | (info[13] << 8) | (info[14] << 16) | (info[15] << 24));
+    ASSERT_EQ(int10(0x4F02, 0x101).ax, 0x004F);
+  }
+  void Move(uint16_t granules) {
+    platform::Regs r;
+    r.bx = 0;  // set window A
+    r.dx = granules;
+    pc().call_far(win_func, r);
+  }
+  platform::FarPtr win_func = 0;
+};
+
+TEST_P(BankWindowTest, WritesThroughTheWindowReachVideoMemoryAtTheWindowPosition) {
+  const uint32_t granule = GetParam() * 1024;
+  const uint32_t target = 200'000;  // a byte of row 312 of the 640x480 screen
+  const uint16_t position = uint16_t(target / granule);
+  const uint16_t offset = uint16_t(target % granule);
+
+  video()[0] = 0x11;  // window at 0: screen offset 0
+  Move(position);
+  video()[offset] = 0x22;
+  video()[0xFFFF] = 0x33;  // the last byte of the window
+  Move(0);
+  EXPECT_EQ(video()[0], 0x11) << "the window shows memory again after it moved back";
+
+  const uint8_t* mem = card().memory.linear();
+  EXPECT_EQ(mem[0], 0x11);
+  EXPECT_EQ(mem[target], 0x22);
+  EXPECT_EQ(mem[uint32_t(position) * granule + 0xFFFF], 0x33);
+
+  Move(position);
+  EXPECT_EQ(video()[offset], 0x22) << "and reads what was written there";
+
+  // The byte shows on the screen where its offset says: row 312, column 320.
+  out(0x3C8, 0x22);
+  for (int i = 0; i < 3; ++i) out(0x3C9, 63);
+  host::Picture p = Picture();
+  ASSERT_EQ(p.width, 640);
+  EXPECT_EQ(p.rgb[(size_t(312) * 640 + 320) * 3], 255);
+}
+
+TEST_P(BankWindowTest, WindowControlThroughTheBiosMatchesTheDirectCall) {
+  Move(3);
+  platform::Regs r = int10(0x4F05, 0x0100);  // get window A position
+  EXPECT_EQ(r.ax, 0x004F);
+  EXPECT_EQ(r.dx, 3);
+  int10(0x4F05, 0x0000, 0, 5);
+  video()[1] = 0x44;
+  Move(0);
+  EXPECT_EQ(card().memory.linear()[5 * GetParam() * 1024 + 1], 0x44);
+}
+
+INSTANTIATE_TEST_SUITE_P(Granularity, BankWindowTest, ::testing::Values(64u, 4u, 1u));
+
+TEST_F(AdapterTest, WindowPastTheEndOfVideoMemoryReadsFloatingBusAndDropsWrites) {
+  Attach();
+  int10(0x4F02, 0x101);
+  const uint32_t size = card().memory.linear_size();
+  platform::Regs r;
+  r.dx = uint16_t(size / 65536);  // one window past the end
+  int10(0x4F05, 0, 0, r.dx);
+  EXPECT_EQ(video()[0], 0xFF);
+  video()[0] = 0x12;
+  int10(0x4F05, 0, 0, 0);
+  int10(0x4F05, 0, 0, r.dx);
+  EXPECT_EQ(video()[0], 0xFF);
+}
+
+}  // namespace
+}  // namespace vistrel::adapter_test

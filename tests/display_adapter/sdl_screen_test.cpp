@@ -1,0 +1,131 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "host/display_unavailable.h"
+#include "host/screen.h"
+#include "host/screen_layout.h"
+#include "host/sdl_keys.h"
+
+namespace vistrel::host {
+namespace {
+
+class RecordingSink : public InputSink {
+ public:
+  void key(uint16_t code) override { keys.push_back(code); }
+  void mouse_press(int button) override { presses.push_back(button); }
+  void ctrl_break() override { ++breaks; }
+  std::vector<uint16_t> keys;
+  std::vector<int> presses;
+  int breaks = 0;
+};
+
+// The SDL backend on SDL's dummy video driver: a window opens, takes pictures, turns events
+// into keys, presses and a break, and closes.
+TEST(SdlScreen, OpensShowsPumpsAndCloses) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  Options o;
+  o.scale = 2;
+  std::unique_ptr<Screen> screen;
+  try {
+    screen = MakeSdlScreen(o);
+  } catch (const DisplayUnavailable& e) {
+    GTEST_SKIP() << "SDL video cannot start here: " << e.what();
+  }
+  screen->open(320, 200);
+  Picture p{320, 200, std::vector<uint8_t>(320 * 200 * 3, 0x80)};
+  screen->show(p);
+  screen->open(640, 480);
+  Picture q{640, 480, std::vector<uint8_t>(640 * 480 * 3, 0x40)};
+  screen->show(q);
+
+  auto push_key = [](SDL_Keycode sym, uint16_t mod) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  };
+  push_key(SDLK_RETURN, 0);
+  push_key(SDLK_q, KMOD_LSHIFT);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_RIGHT;
+  SDL_PushEvent(&click);
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+
+  RecordingSink sink;
+  screen->pump(sink);
+  EXPECT_EQ(sink.keys, (std::vector<uint16_t>{0x1C0D, 0x1051}));
+  EXPECT_EQ(sink.presses, (std::vector<int>{1}));
+  EXPECT_EQ(sink.breaks, 1);
+  screen->close();
+  screen->show(p);  // closed: ignored
+}
+
+TEST(SdlKeys, TypedKeysBecomeBiosCodes) {
+  struct Case {
+    SDL_Keycode sym;
+    uint16_t mod;
+    TypedKey expect;
+  };
+  const TypedKey::Kind K = TypedKey::Key;
+  const Case cases[] = {
+      {SDLK_RETURN, 0, {K, 0x1C0D}},
+      {SDLK_SPACE, 0, {K, 0x3920}},
+      {SDLK_ESCAPE, 0, {K, 0x011B}},
+      {SDLK_BACKSPACE, 0, {K, 0x0E08}},
+      {SDLK_LEFT, 0, {K, 0x4B00}},
+      {SDLK_RIGHT, 0, {K, 0x4D00}},
+      {SDLK_q, 0, {K, 0x1071}},
+      {SDLK_q, KMOD_LSHIFT, {K, 0x1051}},
+      {SDLK_g, KMOD_CAPS, {K, 0x2247}},
+      {SDLK_g, KMOD_CAPS | KMOD_RSHIFT, {K, 0x2267}},
+      {SDLK_h, KMOD_LCTRL, {K, 0x2308}},
+      {SDLK_m, KMOD_RCTRL, {K, 0x320D}},
+      {SDLK_0, 0, {K, 0x0B30}},
+      {SDLK_1, 0, {K, 0x0231}},
+      {SDLK_9, 0, {K, 0x0A39}},
+      {SDLK_MINUS, 0, {K, 0x0C2D}},
+      {SDLK_EQUALS, KMOD_LSHIFT, {K, 0x0D2B}},
+      {SDLK_KP_PLUS, 0, {K, 0x4E2B}},
+      {SDLK_KP_MINUS, 0, {K, 0x4A2D}},
+      {SDLK_c, KMOD_LCTRL, {TypedKey::Break, 0}},
+      {SDLK_PAUSE, KMOD_LCTRL, {TypedKey::Break, 0}},
+      {SDLK_F1, 0, {}},
+      {SDLK_LSHIFT, KMOD_LSHIFT, {}},
+  };
+  for (const Case& c : cases) {
+    const TypedKey got = TranslateKey(c.sym, c.mod);
+    EXPECT_EQ(got.kind, c.expect.kind) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+    EXPECT_EQ(got.code, c.expect.code) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+  }
+}
+
+TEST(ScreenLayout, ModesFillAFourByThreeAreaWithTheirPixelShape) {
+  struct Case {
+    int w, h, out_w, out_h;
+    Rect expect;
+  };
+  const Case cases[] = {
+      {320, 200, 960, 720, {0, 0, 960, 720}},  // tall pixels fill 4:3 exactly
+      {640, 400, 640, 480, {0, 0, 640, 480}},
+      {640, 480, 1280, 960, {0, 0, 1280, 960}},      // square pixels
+      {320, 200, 1920, 1080, {240, 0, 1440, 1080}},  // wide window: bars left and right
+      {800, 600, 800, 1000, {0, 200, 800, 600}},     // tall window: bars above and below
+      {1280, 1024, 1280, 960, {40, 0, 1200, 960}},   // 5:4 with square pixels
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FitPicture(c.w, c.h, c.out_w, c.out_h), c.expect)
+        << c.w << "x" << c.h << " in " << c.out_w << "x" << c.out_h;
+  }
+  EXPECT_EQ(WindowSize(320, 200, 3, 0, 0), (Rect{0, 0, 960, 720}));
+  EXPECT_EQ(WindowSize(320, 200, 0, 1920, 1080), (Rect{0, 0, 1280, 960}));
+  EXPECT_EQ(WindowSize(1280, 1024, 0, 1024, 768), (Rect{0, 0, 1366, 1024}));
+}
+
+}  // namespace
+}  // namespace vistrel::host

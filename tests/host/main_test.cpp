@@ -1,0 +1,64 @@
+// The vistrel binary's own front: host options, version, help, errors, and the terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "support/run_program.h"
+#include "version.h"
+
+namespace vistrel {
+namespace {
+
+TEST(Binary, VersionPrintsTheVersion) {
+  test::ProgramResult r = test::RunVistrel({"--version"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
+}
+
+TEST(Binary, HelpListsEveryHostOption) {
+  test::ProgramResult r = test::RunVistrel({"--help"});
+  EXPECT_EQ(r.status, 0);
+  for (const char* option :
+       {"--headless", "--virtual-clock", "--keys=", "--frames=", "--ems=", "--xms=", "--dos=",
+        "--vesa=", "--granularity=", "--no-mouse", "--mono", "--no-retrace",
+        "--scale=", "--fullscreen", "--help", "--version"})
+    EXPECT_NE(r.out.find(option), std::string::npos) << option;
+}
+
+TEST(Binary, BadHostOptionsExitWith64AndAMessageOnStandardError) {
+  for (auto args : std::vector<std::vector<std::string>>{
+           {"--frobnicate"}, {"--keys=1:NoSuchKey", "A.FLI"}, {"--dos=9999"}}) {
+    test::ProgramResult r = test::RunVistrel(args);
+    EXPECT_EQ(r.status, 64) << args[0];
+    EXPECT_EQ(r.err.rfind("vistrel: ", 0), 0u) << r.err;
+    EXPECT_TRUE(r.out.empty()) << "host messages never go to standard output";
+  }
+}
+
+TEST(Binary, ATerminalOnStandardInputIsLeftAsItWasFound) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(slave, 0);
+  termios before{};
+  ASSERT_EQ(tcgetattr(slave, &before), 0);
+  ASSERT_TRUE(before.c_lflag & ICANON);
+  ASSERT_TRUE(before.c_lflag & ECHO);
+
+  test::ProgramResult r = test::RunVistrel(
+      {"--headless", "--virtual-clock", "--keys=0.1:Esc", "NOFILE.FLI"}, "", slave);
+  EXPECT_LT(r.status, 64) << r.err;
+  termios after{};
+  ASSERT_EQ(tcgetattr(slave, &after), 0);
+  EXPECT_EQ(after.c_lflag, before.c_lflag);
+  EXPECT_EQ(after.c_cc[VMIN], before.c_cc[VMIN]);
+  close(slave);
+  close(master);
+}
+
+}  // namespace
+}  // namespace vistrel

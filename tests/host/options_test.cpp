@@ -1,0 +1,142 @@
+// Host options: the fixed contract of the command line in front of the program's own.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/key_codes.h"
+
+namespace vistrel::host {
+namespace {
+
+struct Parsed {
+  bool ok;
+  Options options;
+  int first;
+  std::string error;
+};
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "vistrel");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  Parsed p;
+  p.first = -1;
+  p.ok = ParseOptions(int(argv.size()), argv.data(), p.options, p.first, p.error);
+  return p;
+}
+
+TEST(Options, DefaultsAreTheDocumentedOnes) {
+  Parsed p = Parse({"DEMO.FLC"});
+  ASSERT_TRUE(p.ok);
+  EXPECT_EQ(p.first, 1);
+  EXPECT_FALSE(p.options.headless);
+  EXPECT_FALSE(p.options.virtual_clock);
+  EXPECT_EQ(p.options.ems_kib, 65536u);
+  EXPECT_EQ(p.options.xms_kib, 65536u);
+  EXPECT_EQ(p.options.dos_kib, 560u);
+  EXPECT_TRUE(p.options.vesa);
+  EXPECT_EQ(p.options.vesa_modes.size(), 5u);
+  EXPECT_EQ(p.options.granularity_kib, 64u);
+  EXPECT_TRUE(p.options.mouse);
+  EXPECT_TRUE(p.options.retrace);
+}
+
+TEST(Options, HostOptionsEndAtTheFirstArgumentWithoutDashes) {
+  Parsed p =
+      Parse({"--headless", "--virtual-clock", "--ems=0", "--xms=1024", "--dos=300", "--no-mouse",
+             "--mono", "--no-retrace", "--granularity=4", "--scale=3", "--fullscreen",
+             "--frames=out", "--vesa=640x480,800x600", "A.FLI", "--help", "H2"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.first, 14) << "A.FLI and everything after it belong to the program";
+  const Options& o = p.options;
+  EXPECT_TRUE(o.headless && o.virtual_clock && o.mono && o.fullscreen);
+  EXPECT_FALSE(o.mouse || o.retrace || o.help);
+  EXPECT_EQ(o.ems_kib, 0u);
+  EXPECT_EQ(o.xms_kib, 1024u);
+  EXPECT_EQ(o.dos_kib, 300u);
+  EXPECT_EQ(o.granularity_kib, 4u);
+  EXPECT_EQ(o.scale, 3);
+  EXPECT_EQ(o.frames_dir.value_or(""), "out");
+  ASSERT_EQ(o.vesa_modes.size(), 2u);
+  EXPECT_EQ(o.vesa_modes[1].width, 800);
+  EXPECT_EQ(o.vesa_modes[1].height, 600);
+}
+
+TEST(Options, VesaNoneMeansNoVesaBios) {
+  Parsed p = Parse({"--vesa=none"});
+  ASSERT_TRUE(p.ok);
+  EXPECT_FALSE(p.options.vesa);
+  EXPECT_TRUE(p.options.vesa_modes.empty());
+}
+
+TEST(Options, ScriptedKeysInTimeOrderWithTheirCodes) {
+  Parsed p = Parse({"--keys=0.5:Enter,1:q,1.25:+,2:MouseLeft,2.5:CtrlC,3:,,4:Left,5:CtrlBreak"});
+  ASSERT_TRUE(p.ok) << p.error;
+  const std::vector<ScriptedEvent>& k = p.options.keys;
+  ASSERT_EQ(k.size(), 8u);
+  EXPECT_DOUBLE_EQ(k[0].seconds, 0.5);
+  EXPECT_EQ(k[0].key, 0x1C0D);
+  EXPECT_EQ(k[1].key, 0x1071);
+  EXPECT_DOUBLE_EQ(k[2].seconds, 1.25);
+  EXPECT_EQ(k[2].key, 0x0D2B);
+  EXPECT_EQ(k[3].kind, ScriptedKind::MouseLeft);
+  EXPECT_EQ(k[4].kind, ScriptedKind::CtrlC);
+  EXPECT_EQ(k[5].key, 0x332C) << "a comma key is written as itself";
+  EXPECT_EQ(k[6].key, 0x4B00);
+  EXPECT_EQ(k[7].kind, ScriptedKind::CtrlBreak);
+}
+
+struct BadCase {
+  const char* arg;
+  const char* message_part;
+};
+
+class BadOption : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadOption, IsRefusedWithAMessageNamingIt) {
+  Parsed p = Parse({GetParam().arg, "A.FLI"});
+  EXPECT_FALSE(p.ok);
+  EXPECT_NE(p.error.find(GetParam().message_part), std::string::npos) << p.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadOption,
+    ::testing::Values(BadCase{"--bogus", "--bogus"}, BadCase{"--headless=1", "--headless"},
+                      BadCase{"--ems=lots", "--ems"}, BadCase{"--ems=", "--ems"},
+                      BadCase{"--dos=577", "--dos"}, BadCase{"--dos=-1", "--dos"},
+                      BadCase{"--granularity=8", "--granularity"}, BadCase{"--scale=0", "--scale"},
+                      BadCase{"--vesa=640", "640"}, BadCase{"--vesa=0x480", "0x480"},
+                      BadCase{"--frames=", "--frames"}, BadCase{"--keys=1:Tab", "Tab"},
+                      BadCase{"--keys=x:q", "x"}, BadCase{"--keys=1q", "1q"},
+                      BadCase{"--keys=1:qq", "qq"}, BadCase{"--keys=-1:q", "-1"}));
+
+struct KeyCase {
+  char c;
+  uint16_t code;
+};
+
+class PrintableKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PrintableKey, HasTheUsKeyboardScanCode) {
+  EXPECT_EQ(KeyCodeOfChar(GetParam().c).value_or(0), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PrintableKey,
+                         ::testing::Values(KeyCase{'q', 0x1071}, KeyCase{'Q', 0x1051},
+                                           KeyCase{'a', 0x1E61}, KeyCase{'G', 0x2247},
+                                           KeyCase{'s', 0x1F73}, KeyCase{'p', 0x1970},
+                                           KeyCase{'t', 0x1474}, KeyCase{'0', 0x0B30},
+                                           KeyCase{'1', 0x0231}, KeyCase{'+', 0x0D2B},
+                                           KeyCase{'-', 0x0C2D}, KeyCase{' ', 0x3920},
+                                           KeyCase{'/', 0x352F}, KeyCase{'~', 0x297E}));
+
+TEST(PrintableKey, ControlBytesHaveNoPrintableCode) {
+  EXPECT_FALSE(KeyCodeOfChar('\t').has_value());
+  EXPECT_FALSE(KeyCodeOfChar('\x7F').has_value());
+}
+
+}  // namespace
+}  // namespace vistrel::host
