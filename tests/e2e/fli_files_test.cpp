@@ -35,7 +35,7 @@ std::string Message(int status, const std::string& path) {
 TEST(FliFiles, CorpusMoviePlaysOnceThrough) {
   if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no corpus movies to play";
   const std::string path = Corpus() + "/movies/a.fli";
-  RunResult run = RunVistrel({"--headless", "--virtual-clock", path, "S0", "L1"});
+  ProgramResult run = RunVistrel({"--headless", "--virtual-clock", path, "S0", "L1"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, "");
 }
@@ -43,7 +43,7 @@ TEST(FliFiles, CorpusMoviePlaysOnceThrough) {
 TEST(FliFiles, FlcUnderAnFliNameIsRefused) {
   if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no corpus movies to play";
   for (const char* name : {"hopper.fli", "hopper_palette_chunk_second.fli"}) {
-    RunResult run = RunVistrel({"--headless", "--virtual-clock", Corpus() + "/movies/" + name});
+    ProgramResult run = RunVistrel({"--headless", "--virtual-clock", Corpus() + "/movies/" + name});
     EXPECT_EQ(run.status, 21) << name;
     EXPECT_EQ(run.out, "Not a supported FLI format\n") << name;
   }
@@ -86,19 +86,19 @@ TEST(FliFiles, DamagedWrittenFilesEndWithTheirCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
-    ASSERT_TRUE(tools::WriteBytes(dir.file("bad.fli"), c.file));
-    std::vector<std::string> args = {"--headless", "--virtual-clock", dir.file("bad.fli")};
+    TempDir dir;
+    dir.write("bad.fli", c.file);
+    std::vector<std::string> args = {"--headless", "--virtual-clock", dir.path("bad.fli")};
     args.insert(args.end(), c.params.begin(), c.params.end());
-    RunResult run = RunVistrel(args);
+    ProgramResult run = RunVistrel(args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, Message(c.status, dir.file("bad.fli")));
+    EXPECT_EQ(run.out, Message(c.status, dir.path("bad.fli")));
   }
   // The same movie undamaged plays, and without its ring frame it plays its one pass.
   for (const Bytes* file : {&good, &no_ring}) {
-    ScratchDir dir;
-    ASSERT_TRUE(tools::WriteBytes(dir.file("ok.fli"), *file));
-    RunResult run = RunVistrel({"--headless", "--virtual-clock", dir.file("ok.fli"), "L1"});
+    TempDir dir;
+    dir.write("ok.fli", *file);
+    ProgramResult run = RunVistrel({"--headless", "--virtual-clock", dir.path("ok.fli"), "L1"});
     EXPECT_EQ(run.status, 0) << run.out;
   }
 }

@@ -1,43 +1,13 @@
 #include "e2e/fli_run_support.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 namespace vistrel::test {
 
-namespace fs = std::filesystem;
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (fs::temp_directory_path() / "vistrel-fli-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  fs::remove_all(path_, ignored);
-}
-
-void ScratchDir::write(const std::string& name, const std::string& text) const {
-  std::ofstream(file(name), std::ios::binary) << text;
-}
-
-ScopedWorkingDir::ScopedWorkingDir(const std::string& dir)
-    : previous_(fs::current_path().string()) {
-  fs::current_path(dir);
-}
-
-ScopedWorkingDir::~ScopedWorkingDir() {
-  std::error_code ignored;
-  fs::current_path(previous_, ignored);
-}
-
-void WriteMovie(const ScratchDir& dir, const std::string& name,
+void WriteMovie(const TempDir& dir, const std::string& name,
                 const std::vector<tools::FliPicture>& pictures, uint16_t speed) {
-  if (!tools::WriteBytes(dir.file(name), tools::EncodeFli(pictures, speed))) std::abort();
+  dir.write(name, tools::EncodeFli(pictures, speed));
 }
 
 std::vector<ShownPicture> ReadFramesLog(const std::string& dir) {
@@ -108,14 +78,14 @@ tools::FliPicture Picture(uint8_t red, uint8_t green, uint8_t blue, int marker) 
   return p;
 }
 
-MovieRun RunRecorded(const ScratchDir& dir, const std::vector<std::string>& program_args,
+MovieRun RunRecorded(const TempDir& dir, const std::vector<std::string>& program_args,
                      const std::string& keys) {
-  const std::string frames = dir.file("frames");
+  const std::string frames = dir.path("frames");
   std::vector<std::string> args = {"--headless", "--virtual-clock", "--frames=" + frames};
   if (!keys.empty()) args.push_back("--keys=" + keys);
   args.insert(args.end(), program_args.begin(), program_args.end());
   MovieRun run;
-  run.result = RunVistrel(args);
+  run.result = RunVistrel(args, dir.path());
   run.shown = ReadFramesLog(frames);
   return run;
 }

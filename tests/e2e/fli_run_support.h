@@ -1,42 +1,19 @@
 #pragma once
-// For the movie and script runs of the built program: a scratch folder, movies written by the
-// project's FLI writer, and what --frames recorded, matched against the pictures the writer was
+// For the movie and script runs of the built program: movies written by the project's FLI
+// writer, and what --frames recorded, matched against the pictures the writer was
 // given through the same CRC-32 of the visible picture.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "e2e/run_binary.h"
 #include "lib/fli_writer.h"
+#include "support/run_program.h"
+#include "support/test_machine.h"
 
 namespace vistrel::test {
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path_;
-};
-
-// Makes `dir` the working directory for the object's life (script lines and LINK name files
-// relative to it).
-class ScopedWorkingDir {
- public:
-  explicit ScopedWorkingDir(const std::string& dir);
-  ~ScopedWorkingDir();
-
- private:
-  std::string previous_;
-};
-
 // Writes the movie to `dir`/`name`.
-void WriteMovie(const ScratchDir& dir, const std::string& name,
+void WriteMovie(const TempDir& dir, const std::string& name,
                 const std::vector<tools::FliPicture>& pictures, uint16_t speed);
 
 // One line of frames.log.
@@ -55,13 +32,13 @@ uint32_t PictureCrc(const std::vector<uint8_t>& pixels, const std::vector<uint8_
 // the given colours, and a marker block in index 3 that tells pictures of one movie apart.
 tools::FliPicture Picture(uint8_t red, uint8_t green, uint8_t blue, int marker);
 
-// Runs the program headless on the virtual clock with its pictures recorded in `dir`/frames;
-// `keys` is the --keys list (empty for none).
+// Runs the program headless on the virtual clock in `dir` (its working directory) with its
+// pictures recorded in `dir`/frames; `keys` is the --keys list (empty for none).
 struct MovieRun {
-  RunResult result;
+  ProgramResult result;
   std::vector<ShownPicture> shown;
 };
-MovieRun RunRecorded(const ScratchDir& dir, const std::vector<std::string>& program_args,
+MovieRun RunRecorded(const TempDir& dir, const std::vector<std::string>& program_args,
                      const std::string& keys = "");
 
 // The pictures in the order shown, each named by its index in `pictures` or '.' for any other

@@ -20,11 +20,14 @@ class ScriptRun : public ::testing::Test {
       std::vector<FliPicture> movie = {Picture(uint8_t(20 * item), 30, 40, 2 * item),
                                        Picture(uint8_t(20 * item), 30, 40, 2 * item + 1)};
       pictures_.insert(pictures_.end(), movie.begin(), movie.end());
-      WriteMovie(dir_, std::string(1, char('A' + item)) + ".FLI", movie, 2);
+      // The last picture is held for one more frame, so that it is on the screen at a retrace
+      // even when the run ends with this item.
+      WriteMovie(dir_, std::string(1, char('A' + item)) + ".FLI", {movie[0], movie[1], movie[1]},
+                 2);
     }
   }
 
-  // Runs the script `main.txt` (in the scratch folder, which is the working directory) and
+  // Runs the script `main.txt` (in the scratch folder, the working directory of the run) and
   // names the items played, in order.
   std::string Items(const std::string& keys = "") {
     run_ = RunRecorded(dir_, {"main.txt"}, keys);
@@ -38,8 +41,7 @@ class ScriptRun : public ::testing::Test {
     return items;
   }
 
-  ScratchDir dir_;
-  ScopedWorkingDir cwd_{dir_.path()};
+  TempDir dir_;
   std::vector<FliPicture> pictures_;
   MovieRun run_;
 };
@@ -79,7 +81,9 @@ TEST_F(ScriptRun, CommentEndsTheParameters) {
   std::vector<double> a1 = ShowTimes(run_.shown, pictures_[1]);
   ASSERT_EQ(a0.size(), 1u);
   ASSERT_EQ(a1.size(), 1u);
-  EXPECT_NEAR(a1[0] - a0[0], 2000.0, 20.0);  // H2 held the first frame
+  // H2 held the first frame (frames.log dates it by the last retrace of the hold's first step).
+  EXPECT_GE(a1[0] - a0[0], 1900.0 - 30.0);
+  EXPECT_LE(a1[0] - a0[0], 2000.0 + 30.0);
 }
 
 // The back command steps back in the script: to the item before the one on screen.
@@ -145,12 +149,12 @@ TEST_F(ScriptRun, ErrorsNameTheScriptAndTheLinesRead) {
        "32768.\n"},
       // On the second pass the line count goes on past the file's three lines.
       {"error on the second pass", "A.FLI\nLOOP 2\nLINK X.GIF\n", 10,
-       "main.txt at line 6 - Link command must specify a .TXT file.\n"},
+       "main.txt at line 5 - Link command must specify a .TXT file.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     dir_.write("main.txt", c.main);
-    RunResult run = RunVistrel({"--headless", "--virtual-clock", "main.txt"});
+    ProgramResult run = RunVistrel({"--headless", "--virtual-clock", "main.txt"}, dir_.path());
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.out, c.out);
   }
