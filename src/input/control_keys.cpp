@@ -43,12 +43,13 @@ int Found(int command, int mode) {
 
 }  // namespace
 
-// INT 16h 01h answers with the waiting key's code left in the buffer, or 0 when none waits.
+// INT 16h 01h clears the zero flag when a key is waiting and shows its code, leaving it in the
+// buffer.
 int PeekKey() {
   platform::Regs r;
   r.ax = 0x0100;
   platform::int86(kKeyboardBios, r);
-  return r.ax;
+  return r.zero ? 0 : r.ax;
 }
 
 int TakeKey() {
