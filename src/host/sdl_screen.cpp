@@ -37,7 +37,9 @@ class SdlScreen : public Screen {
     }
     if (!texture_ || width != width_ || height != height_) {
       if (texture_) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+      // The renderer's own pixel format: the texture then goes to the window without another
+      // conversion.
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
       if (!texture_)
         throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
@@ -61,7 +63,16 @@ class SdlScreen : public Screen {
   void show(const Picture& picture) override {
     if (!window_) return;
     if (picture.width != width_ || picture.height != height_) open(picture.width, picture.height);
-    SDL_UpdateTexture(texture_, nullptr, picture.rgb.data(), picture.width * 3);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const uint8_t* src = picture.rgb.data();
+    for (int y = 0; y < picture.height; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < picture.width; ++x, src += 3)
+        row[x] = (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    }
+    SDL_UnlockTexture(texture_);
     has_picture_ = true;
     present();
     // Keeps the window answering while the program is busy between polls.
@@ -119,15 +130,20 @@ class SdlScreen : public Screen {
 
   void present() {
     if (!renderer_) return;
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    if (has_picture_) {
-      int out_w = 0, out_h = 0;
-      SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
-      const Rect r = FitPicture(width_, height_, out_w, out_h);
-      const SDL_Rect dst{r.x, r.y, r.w, r.h};
-      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const Rect fit = FitPicture(width_, height_, out_w, out_h);
+    SDL_Rect dst;
+    dst.x = fit.x;
+    dst.y = fit.y;
+    dst.w = fit.w;
+    dst.h = fit.h;
+    // The bars around the picture are black; a picture that fills the window needs no clear.
+    if (!has_picture_ || dst.w != out_w || dst.h != out_h) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
     }
+    if (has_picture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
     SDL_RenderPresent(renderer_);
   }
 

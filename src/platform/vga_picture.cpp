@@ -14,9 +14,40 @@ uint8_t Widen6(uint32_t c) {
   return uint8_t((c << 2) | (c >> 4));
 }
 
+// Colours as four bytes (red, green, blue, spare) so that a pixel is stored with one move; the
+// pixel loops step by three bytes and store the last pixel of a row on its own.
+struct Packed {
+  uint32_t colour[256];
+};
+
+Packed Pack(const uint8_t (*rgb)[3]) {
+  Packed p;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t quad[4] = {rgb[i][0], rgb[i][1], rgb[i][2], 0};
+    std::memcpy(&p.colour[i], quad, 4);
+  }
+  return p;
+}
+
+inline uint8_t* Put(uint8_t* dst, const Packed& packed, uint8_t index) {
+  std::memcpy(dst, &packed.colour[index], 4);
+  return dst + 3;
+}
+
+inline uint8_t* PutLast(uint8_t* dst, const Packed& packed, uint8_t index) {
+  std::memcpy(dst, &packed.colour[index], 3);
+  return dst + 3;
+}
+
+uint8_t* EightBitRow(const uint8_t* src, const Packed& packed, uint32_t width, uint8_t* dst) {
+  if (width == 0) return dst;
+  for (uint32_t x = 0; x + 1 < width; ++x) dst = Put(dst, packed, src[x]);
+  return PutLast(dst, packed, src[width - 1]);
+}
+
 // 256-colour modes through the planes, addressed the way the CRT controller scans them: each
 // scan address fetches four pixels, one from each plane.
-void PlanarPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
+void PlanarPicture(const VgaCard& card, const Packed& packed, host::Picture& out) {
   const int shift = card.crtc.address_shift();
   const uint32_t units = card.crtc.row_units();
   const uint32_t start = card.crtc.latched_start();
@@ -25,17 +56,14 @@ void PlanarPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& 
                               card.memory.plane(3)};
   for (uint32_t y = 0; y < out.height; ++y) {
     const uint32_t row = start + y * units;
-    for (uint32_t x = 0; x < out.width; ++x) {
-      const uint32_t address = ((row + x / 4) << shift) & 0xFFFF;
-      const uint8_t* c = rgb[planes[x & 3][address]];
-      *dst++ = c[0];
-      *dst++ = c[1];
-      *dst++ = c[2];
-    }
+    auto index = [&](uint32_t x) { return planes[x & 3][((row + x / 4) << shift) & 0xFFFF]; };
+    if (out.width == 0) continue;
+    for (uint32_t x = 0; x + 1 < out.width; ++x) dst = Put(dst, packed, index(x));
+    dst = PutLast(dst, packed, index(out.width - 1u));
   }
 }
 
-void LinearPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
+void LinearPicture(const VgaCard& card, const Packed& packed, host::Picture& out) {
   const uint8_t* mem = card.memory.linear();
   const uint32_t size = card.memory.linear_size();
   const uint32_t bpl = card.mode.bytes_per_line;
@@ -51,12 +79,7 @@ void LinearPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& 
     const uint8_t* src = mem + row;
     switch (card.mode.bits_per_pixel) {
       case 8:
-        for (uint32_t x = 0; x < out.width; ++x) {
-          const uint8_t* c = rgb[src[x]];
-          *dst++ = c[0];
-          *dst++ = c[1];
-          *dst++ = c[2];
-        }
+        dst = EightBitRow(src, packed, out.width, dst);
         break;
       case 15:
       case 16:
@@ -96,10 +119,11 @@ bool TakeVisiblePicture(const VgaCard& card, host::Picture& out) {
   }
   uint8_t rgb[256][3];
   card.dac.rgb_table(rgb);
+  const Packed packed = Pack(rgb);
   if (card.mode.kind == VideoModeInfo::Kind::Vesa) {
-    LinearPicture(card, rgb, out);
+    LinearPicture(card, packed, out);
   } else {
-    PlanarPicture(card, rgb, out);
+    PlanarPicture(card, packed, out);
   }
   return true;
 }
