@@ -115,9 +115,8 @@ std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t m
 }
 
 std::vector<uint8_t> WriteGif(const GifPicture& p, GifStats* stats) {
-  std::vector<uint8_t> out;
   const char* magic = p.gif89 ? "GIF89a" : "GIF87a";
-  out.insert(out.end(), magic, magic + 6);
+  std::vector<uint8_t> out(magic, magic + 6);
   Put16(out, p.width);
   Put16(out, p.height);
   uint8_t flags = 0x70;  // 8 bits per primary
