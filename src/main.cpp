@@ -12,11 +12,6 @@
 #include "platform/machine.h"
 #include "version.h"
 
-// Until the play list is linked in, the machine starts and stops with nothing to run.
-namespace vistrel {
-int main(int, char**) { return 0; }
-}  // namespace vistrel
-
 namespace {
 
 // Exit statuses of the host, as sysexits.h names them.

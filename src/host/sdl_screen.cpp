@@ -2,6 +2,7 @@
 // without blur into the 4:3 area of a CRT, closed when text mode returns.
 #include <SDL.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "host/display_unavailable.h"
@@ -21,6 +22,14 @@ class SdlScreen : public Screen {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+    // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
+    // a window would then watch nothing. Those drivers are taken only when named on purpose.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw DisplayUnavailable("cannot open a window: no display (run with --headless)");
+    }
   }
 
   ~SdlScreen() override {

@@ -29,10 +29,11 @@ bool row_dropped = false;
 ImageCursor out;
 uint32_t out_left = 0;  // pixels the cursor may still take in this row
 
-// Bit reader: two carried bytes, one sub-block, two spare for the 24-bit fetch.
-uint8_t bit_buffer[259];
-uint32_t bit_position = 0;
+// Bit reader: bits not yet taken, least significant first, and the bytes left in the current
+// sub-block.
+uint64_t bits = 0;
 uint32_t unread_bits = 0;
+uint32_t block_left = 0;
 bool data_ended = false;
 
 // LZW state.
@@ -40,8 +41,9 @@ int code_size = 0;
 uint16_t code_mask = 0, clear_code = 0, end_code = 0, first_free = 0, next_free = 0;
 uint16_t prefix[GIF_MAX_CODES];
 uint8_t suffix[GIF_MAX_CODES];
+uint16_t length[GIF_MAX_CODES];  // bytes in each code's string
+// One string of a code not yet in the table is one byte longer than the longest entry.
 uint8_t stack[GIF_MAX_CODES + 1];
-uint32_t stack_top = 0;
 
 constexpr int PASS_START[4] = {0, 4, 2, 1};
 constexpr int PASS_STEP[4] = {8, 8, 4, 2};
@@ -52,15 +54,41 @@ constexpr int PASS_STEP[4] = {8, 8, 4, 2};
   Fatal_Error(code, gif_item->name);
 }
 
-void Read(uint8_t* dest, uint16_t n) {
-  if (n == 0) return;
-  if (platform::DosRead(gif_item->handle, dest, n) != n) Fail(ERR_GIF_EOF);
+// The file is read through the work buffer behind the palette, so that the many small reads of
+// a GIF (block sizes, sub-blocks of any length) do not each go to DOS.
+constexpr uint16_t GIF_READ_BUFFER = 32768;
+uint8_t* in_buffer = nullptr;
+uint32_t in_pos = 0, in_end = 0;
+
+void Refill() {
+  const int got = platform::DosRead(gif_item->handle, in_buffer, GIF_READ_BUFFER);
+  if (got <= 0) Fail(ERR_GIF_EOF);
+  in_pos = 0;
+  in_end = uint32_t(got);
 }
 
-uint8_t ReadByte() {
-  uint8_t b;
-  Read(&b, 1);
-  return b;
+inline uint8_t ReadByte() {
+  if (in_pos == in_end) Refill();
+  return in_buffer[in_pos++];
+}
+
+void Read(uint8_t* dest, uint32_t n) {
+  while (n > 0) {
+    if (in_pos == in_end) Refill();
+    const uint32_t m = std::min(n, in_end - in_pos);
+    std::memcpy(dest, in_buffer + in_pos, m);
+    in_pos += m;
+    dest += m;
+    n -= m;
+  }
+}
+
+void Skip(uint32_t n) {
+  const uint32_t here = std::min(n, in_end - in_pos);
+  in_pos += here;
+  if (n > here) {
+    if (platform::DosSeek(gif_item->handle, int32_t(n - here), 1) < 0) Fail(ERR_GIF_EOF);
+  }
 }
 
 uint16_t Word(const uint8_t* p) {
@@ -101,6 +129,39 @@ inline void GIFPutPixel(uint8_t v) {
   if (++x > last_column) NextRow();
 }
 
+// Takes bytes until n bits are there; false when the data ends first.
+bool FillBits(int n) {
+  // A code may span several sub-blocks, however short they are: keep taking bytes until it is
+  // all there.
+  while (uint32_t(n) > unread_bits) {
+    if (block_left == 0) {
+      block_left = ReadByte();
+      if (block_left == 0) {
+        // The data ended without its end code: take the block terminator as the end.
+        data_ended = true;
+        return false;
+      }
+    }
+    if (in_pos == in_end) Refill();
+    // As many bytes of this sub-block as the bit store holds, so that most codes need no refill.
+    const uint32_t take = std::min({(64 - unread_bits) / 8, block_left, in_end - in_pos});
+    for (uint32_t i = 0; i < take; ++i)
+      bits |= uint64_t(in_buffer[in_pos + i]) << (unread_bits + 8 * i);
+    in_pos += take;
+    unread_bits += 8 * take;
+    block_left -= take;
+  }
+  return true;
+}
+
+inline uint16_t GetCode(int n) {
+  if (uint32_t(n) > unread_bits && !FillBits(n)) return end_code;
+  const uint16_t code = uint16_t(bits & ((1u << n) - 1));
+  bits >>= n;
+  unread_bits -= uint32_t(n);
+  return code;
+}
+
 }  // namespace
 
 void GIFReadColormap(int n) {
@@ -115,44 +176,22 @@ void GIFInitTable(int min_code_size) {
   clear_code = uint16_t(1u << min_code_size);
   end_code = uint16_t(clear_code + 1);
   first_free = next_free = uint16_t(clear_code + 2);
-  stack_top = 0;
   std::memset(prefix, 0, sizeof prefix);
   std::memset(suffix, 0, sizeof suffix);
+  std::memset(length, 0, sizeof length);
+  for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) length[i] = 1;
 }
 
 uint16_t GIFGetCode(int n) {
-  // A code may span several sub-blocks, however short they are: keep appending until it is
-  // all there.
-  while (uint32_t(n) > unread_bits) {
-    uint32_t append = 0;
-    if (unread_bits) {
-      uint32_t i = bit_position >> 3;
-      append = (unread_bits + 7) >> 3;
-      bit_buffer[0] = bit_buffer[i];
-      bit_buffer[1] = bit_buffer[i + 1];
-    }
-    bit_position &= 7;
-    uint8_t size = ReadByte();
-    if (size == 0) {
-      // The data ended without its end code: take the block terminator as the end.
-      data_ended = true;
-      return end_code;
-    }
-    Read(bit_buffer + append, size);
-    unread_bits += 8u * size;
-  }
-  uint32_t i = bit_position >> 3, s = bit_position & 7;
-  uint32_t v = bit_buffer[i] | bit_buffer[i + 1] << 8 | bit_buffer[i + 2] << 16;
-  bit_position += uint32_t(n);
-  unread_bits -= uint32_t(n);
-  return uint16_t((v >> s) & ((1u << n) - 1));
+  return GetCode(n);
 }
 
 void DecodeGIF() {
   const uint8_t min_code_size = ReadByte();
   // Larger sizes would need codes beyond 12 bits and a table beyond 4096 entries.
   if (min_code_size > 11) Fail(ERR_GIF_CORRUPT);
-  bit_position = unread_bits = 0;
+  bits = 0;
+  unread_bits = block_left = 0;
   data_ended = false;
 
   left = Word(idesc);
@@ -177,30 +216,47 @@ void DecodeGIF() {
     uint8_t first = uint8_t(code);
     GIFPutPixel(first);
     for (;;) {
-      code = GIFGetCode(code_size);
+      code = GetCode(code_size);
       if (code == clear_code) break;
       if (code == end_code) return;
-      const uint16_t in = code;
-      if (code == next_free) {
-        stack[stack_top++] = first;
-        code = old;
+      // The string of the code, written back to front from its last byte: straight into the
+      // memory image when it fits in the part of the row the cursor reaches, else through the
+      // stack. A code one past the table is the previous string and its own first byte.
+      const bool pending = code == next_free;
+      uint32_t len = pending ? length[old] + 1u : length[code];
+      uint16_t k = pending ? old : code;
+      if (len == 0) len = 1;  // a code beyond the table: one wrong pixel, as good as any
+      if (len > GIF_MAX_CODES + 1) Fail(ERR_GIF_CORRUPT);
+      const bool direct = len <= out_left && x + len <= last_column + 1;
+      uint8_t* const dest = direct ? out.ptr : stack;
+      uint8_t* p = dest + len;
+      if (pending) *--p = first;
+      // Exactly len bytes are written whatever a damaged table holds.
+      if (p > dest) {
+        while (p > dest + 1) {
+          *--p = suffix[k];
+          k = prefix[k];
+        }
+        *--p = uint8_t(k);
       }
-      while (code >= first_free) {
-        // A damaged file can link entries into a loop; no real string is longer than the table.
-        if (stack_top >= GIF_MAX_CODES) Fail(ERR_GIF_CORRUPT);
-        stack[stack_top++] = suffix[code];
-        code = prefix[code];
-      }
-      first = uint8_t(code);
-      stack[stack_top++] = first;
+      first = dest[0];
       // A full table is used as it stands until the encoder chooses to send a clear code.
       if (next_free < GIF_MAX_CODES) {
         suffix[next_free] = first;
         prefix[next_free] = old;
+        length[next_free] = uint16_t(std::min<uint32_t>(length[old] + 1u, GIF_MAX_CODES));
         ++next_free;
       }
-      old = in;
-      while (stack_top) GIFPutPixel(stack[--stack_top]);
+      old = code;
+      if (direct) {
+        out.ptr += len;
+        out.left -= len;
+        out_left -= len;
+        x += len;
+        if (x > last_column) NextRow();
+      } else {
+        for (uint32_t i = 0; i < len; ++i) GIFPutPixel(stack[i]);
+      }
       if (next_free > code_mask && code_size < 12) {
         ++code_size;
         code_mask = uint16_t(2 * code_mask + 1);
@@ -211,6 +267,8 @@ void DecodeGIF() {
 
 void ReadGIF(ImageItem* item) {
   gif_item = item;
+  in_buffer = work_buffer + 768;
+  in_pos = in_end = 0;
   uint8_t header[6];
   Read(header, sizeof header);
   if (std::memcmp(header, "GIF", 3) != 0) Fail(ERR_GIF_CORRUPT);
@@ -230,8 +288,7 @@ void ReadGIF(ImageItem* item) {
         break;
       case 0x21:
         ReadByte();
-        for (uint8_t size; (size = ReadByte()) != 0;)
-          if (platform::DosSeek(item->handle, size, 1) < 0) Fail(ERR_GIF_EOF);
+        for (uint8_t size; (size = ReadByte()) != 0;) Skip(size);
         break;
       case 0x00:
         break;

@@ -28,10 +28,16 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
   card_.status.set_sticky(!clock.is_virtual());
   pc_.map_region(WINDOW_LINEAR, VideoMemory::WINDOW_SIZE, card_.memory.window(),
                  "video memory window");
+  std::shared_ptr<bool> alive = alive_;
   pc_.map_ports(
-      0x3C0, 0x3DF, [this](uint16_t port) { return read_port(port); },
-      [this](uint16_t port, uint8_t value) { card_.out(port, value); });
-  pc_.add_access_hook([this] { tick(); });
+      0x3C0, 0x3DF,
+      [this, alive](uint16_t port) { return *alive ? read_port(port) : uint8_t(0xFF); },
+      [this, alive](uint16_t port, uint8_t value) {
+        if (*alive) card_.out(port, value);
+      });
+  pc_.add_access_hook([this, alive] {
+    if (*alive) tick();
+  });
 
   // The primary display as the BIOS found it: bits 4-5 of the equipment byte, and its text mode.
   if (uint8_t* equipment = pc_.pointer(0x40, 0x10)) {
@@ -41,6 +47,7 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
 }
 
 VgaAdapter::~VgaAdapter() {
+  *alive_ = false;
   pc_.unmap_region(WINDOW_LINEAR);
 }
 

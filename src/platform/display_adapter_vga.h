@@ -43,6 +43,9 @@ class VgaAdapter : public DisplayAdapter {
   host::Picture shown_;  // the last picture handed on; empty after text mode
   host::Picture scratch_;
   uint8_t last_status_ = 0;
+  // The PC keeps the port and access handlers for its whole life; they check this so that an
+  // adapter torn down before its PC is never reached.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   uint32_t same_status_reads_ = 0;
 };
 

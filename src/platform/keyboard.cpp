@@ -24,6 +24,7 @@ Keyboard::Keyboard(Machine& machine) : machine_(machine) {
           case 0x01:
           case 0x11:
             machine_.poll_input();
+            if (empty()) machine_.spin_poll(Machine::Poll::Keyboard);
             r.zero = empty();
             r.ax = empty() ? 0 : peek();
             break;

@@ -65,17 +65,22 @@ class Machine : public host::InputSink {
   // interrupt signal, window events.
   void poll_input();
   // A poll for input that found nothing: polls, then lets time pass a little. False when no
-  // input can ever arrive (no terminal, no window, no scripted event left), so that a wait
-  // for a key can give up instead of hanging.
-  bool wait_for_input();
-  // The program read the time: when it does so over and over (a busy wait), the real clock
-  // sleeps a little between reads.
-  void time_poll();
+  // input can ever arrive (no terminal, no scripted event left, and no window or
+  // `window_counts` false), so that a wait for a key can give up instead of hanging.
+  bool wait_for_input(bool window_counts = true);
+  // The program polled the time, the keyboard or the mouse. When it does so over and over (a
+  // busy wait), the real clock sleeps a little between polls so that the wait costs little CPU;
+  // emulated time moves by the bus cost alone.
+  enum class Poll { Time, Keyboard, Mouse };
+  void spin_poll(Poll what);
   // The runtime's delay: time passes by `ms`, input keeps being taken in.
   void wait_ms(uint32_t ms);
   // Ends the process at once without unwinding (the break handler's way out): the terminal is
   // put back first.
   [[noreturn]] void quick_exit(int status);
+
+  // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
+  static constexpr int kInterruptedStatus = 130;
 
  private:
   host::Options options_;
@@ -93,7 +98,8 @@ class Machine : public host::InputSink {
   std::unique_ptr<Ems> ems_;
   std::unique_ptr<Xms> xms_;
   std::unique_ptr<DisplayAdapter> display_;
-  uint64_t last_time_poll_ns_ = 0;
+  uint64_t last_poll_ns_[3] = {};
+  void take_interrupt();
   bool installed_ = false;
 };
 

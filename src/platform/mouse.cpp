@@ -17,6 +17,7 @@ Mouse::Mouse(Machine& machine) : machine_(machine) {
           case 0x0005: {
             machine_.poll_input();
             uint16_t button = r.bx;
+            if (button <= 1 && presses_[button] == 0) machine_.spin_poll(Machine::Poll::Mouse);
             r.ax = 0;  // no button held down: presses are instants here
             if (button > 1) {
               r.bx = 0;

@@ -8,7 +8,7 @@ namespace vistrel::platform {
 int32_t clock() {
   Machine& m = machine();
   m.pc().on_access();
-  m.time_poll();
+  m.spin_poll(Machine::Poll::Time);
   return int32_t(m.timer().ticks_since_start());
 }
 
@@ -52,7 +52,8 @@ void ConsoleWaitKey() {
       m.keyboard().take();
       return;
     }
-    if (!m.wait_for_input()) return;
+    // The help pages are shown in text mode: there is no window to type into.
+    if (!m.wait_for_input(false)) return;
   }
 }
 

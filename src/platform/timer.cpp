@@ -16,7 +16,7 @@ Timer::Timer(Machine& machine) : machine_(machine) {
       0x1A,
       [this](Regs& r) {
         if (r.ah() == 0x00) {
-          machine_.time_poll();
+          machine_.spin_poll(Machine::Poll::Time);
           uint64_t total = uint64_t(midnight_offset_ + int64_t(ticks_since_start()));
           uint64_t days = total / kTicksPerDay;
           uint32_t ticks = uint32_t(total % kTicksPerDay);

@@ -102,6 +102,9 @@ VideoBios::VideoBios(Pc& pc, VgaCard& card, const host::Options& options, host::
 
 VideoBios::~VideoBios() {
   pc_.unmap_region(uint32_t(ROM_SEGMENT) * 16);
+  // The PC outlives us: leave it a BIOS that does nothing rather than handlers into freed memory.
+  pc_.set_interrupt(0x10, Pc::Handler{});
+  pc_.set_far_entry(WINDOW_FUNCTION, [](Regs&) {});
 }
 
 const VesaMode* VideoBios::find(uint16_t number) const {

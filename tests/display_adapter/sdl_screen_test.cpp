@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "host/display_unavailable.h"
 #include "host/screen.h"
@@ -64,6 +65,22 @@ TEST(SdlScreen, OpensShowsPumpsAndCloses) {
   EXPECT_EQ(sink.breaks, 1);
   screen->close();
   screen->show(p);  // closed: ignored
+}
+
+// Asked for a window with no display, SDL would draw into nothing; that must be refused unless
+// such a driver was named on purpose.
+TEST(SdlScreen, DriversThatDrawNowhereAreTakenOnlyWhenNamed) {
+  ::unsetenv("SDL_VIDEODRIVER");
+  std::unique_ptr<Screen> screen;
+  try {
+    screen = MakeSdlScreen(Options{});
+  } catch (const DisplayUnavailable& e) {
+    EXPECT_NE(std::string(e.what()).find("cannot open a window"), std::string::npos);
+    return;
+  }
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  EXPECT_NE(driver, "offscreen");
+  EXPECT_NE(driver, "dummy");
 }
 
 TEST(SdlKeys, TypedKeysBecomeBiosCodes) {

@@ -153,3 +153,21 @@ TEST_F(VesaBiosTest, EquipmentByteAndStartModeFollowThePrimaryDisplay) {
 
 }  // namespace
 }  // namespace vistrel::adapter_test
+
+namespace vistrel::adapter_test {
+namespace {
+
+TEST_F(AdapterTest, APcThatOutlivesItsAdapterNoLongerReachesIt) {
+  Attach();
+  int10(0x4F02, 0x101);
+  adapter.reset();
+  EXPECT_EQ(in(0x3DA), 0xFF);
+  out(0x3C8, 0);
+  EXPECT_EQ(int10(0x4F02, 0x101).ax, 0x4F02);
+  platform::Regs r;
+  EXPECT_NO_THROW(pc().call_far(platform::make_far(0xC000, 0x0040), r));
+  EXPECT_EQ(pc().pointer(0xA000, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace vistrel::adapter_test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace vistrel::tools {
 
@@ -185,6 +186,8 @@ Bytes Frame(const std::vector<Bytes>& chunks) {
   out[6] = uint8_t(chunks.size());
   out[7] = uint8_t(chunks.size() >> 8);
   for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  // A player reads a frame and the next frame's header into one 64 KiB buffer.
+  if (out.size() > 65536 - 16) throw std::length_error("FLI frame larger than 65,520 bytes");
   Set32(out, 0, uint32_t(out.size()));
   return out;
 }

@@ -39,7 +39,8 @@ Bytes BrunData(const uint8_t* pixels);
 Bytes LcData(const uint8_t* before, const uint8_t* after);
 Bytes CopyData(const uint8_t* pixels);
 
-// A chunk with its header, a frame with its header, a whole file with its 128-byte header.
+// A chunk with its header, a frame with its header (std::length_error beyond 65,520 bytes, the
+// most a player can hold), a whole file with its 128-byte header.
 Bytes Chunk(uint16_t type, const Bytes& data);
 Bytes Frame(const std::vector<Bytes>& chunks);
 struct FliHeader {

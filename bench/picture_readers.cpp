@@ -1,0 +1,121 @@
+// The three picture readers on a 1024x768 photo-like picture, from file to memory image, on an
+// emulated PC with EMS. Items are pixels, so the rate reads as pixels per second.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "control/program_exit.h"
+#include "image/image_item.h"
+#include "lib/gif_writer.h"
+#include "lib/pcx_writer.h"
+#include "lib/picture_pattern.h"
+#include "lib/tga_writer.h"
+#include "memory/memory.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace {
+
+using namespace vistrel;
+constexpr uint16_t W = 1024, H = 768;
+
+std::string Folder() {
+  static std::string dir = [] {
+    std::string t = (std::filesystem::temp_directory_path() / "vistrel-bench-XXXXXX").string();
+    return std::string(mkdtemp(t.data()));
+  }();
+  return dir;
+}
+
+std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
+  std::string path = Folder() + "/" + name;
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  return path;
+}
+
+std::string PictureFile(const char* format) {
+  using namespace vistrel::tools;
+  const std::vector<uint8_t> pixels = PhotoPixels(W, H), palette = GreyRampPalette();
+  if (std::string(format) == "gif") {
+    GifPicture p;
+    p.width = W;
+    p.height = H;
+    p.global_palette = palette;
+    GifFrame f;
+    f.width = W;
+    f.height = H;
+    f.pixels = pixels;
+    p.frames.push_back(f);
+    return Write("picture.gif", WriteGif(p));
+  }
+  if (std::string(format) == "pcx") {
+    PcxPicture p;
+    p.width = W;
+    p.height = H;
+    p.pixels = pixels;
+    p.palette = palette;
+    return Write("picture.pcx", WritePcx(p));
+  }
+  TgaPicture t;
+  t.width = W;
+  t.height = H;
+  t.image_type = 9;
+  t.pixels = pixels;
+  t.palette = palette;
+  return Write("picture.tga", WriteTga(t));
+}
+
+void ReadPicture(benchmark::State& state, ImageReader reader, const char* format) {
+  host::Options options;
+  options.headless = true;
+  options.virtual_clock = true;
+  platform::HostSetup setup;
+  setup.use_terminal = false;
+  setup.capture_console = true;
+  platform::Machine machine(options, setup);
+  machine.install();
+  if (Init_Memory() != 0) {
+    state.SkipWithError("no memory");
+    return;
+  }
+  std::string path = PictureFile(format);
+  state.counters["file_bytes"] = double(std::filesystem::file_size(path));
+  for (auto _ : state) {
+    ImageItem item;
+    item.reader = reader;
+    item.name = path.data();
+    item.handle = platform::DosOpen(item.name, 0);
+    try {
+      reader(&item);
+    } catch (const ProgramExit& e) {
+      state.SkipWithError("the reader refused the picture");
+      break;
+    }
+    Free_EMS(item.ems);
+    platform::DosClose(item.handle);
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * W * H);
+  ResetMemory();
+}
+
+void BM_ReadGIF(benchmark::State& s) {
+  ReadPicture(s, ReadGIF, "gif");
+}
+void BM_ReadPCX(benchmark::State& s) {
+  ReadPicture(s, ReadPCX, "pcx");
+}
+void BM_ReadTGA(benchmark::State& s) {
+  ReadPicture(s, ReadTGA, "tga");
+}
+
+BENCHMARK(BM_ReadGIF)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadPCX)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTGA)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
