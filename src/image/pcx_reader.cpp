@@ -80,7 +80,17 @@ void ReadPCX(ImageItem* item) {
         n = b & 0x3F;
         b = next_byte();
       }
-      if (x < width) CursorFill(out, b, std::min<uint32_t>(n, width - x));
+      if (x < width) {
+        const uint32_t m = std::min<uint32_t>(n, width - x);
+        if (m == 1 && out.left) {
+          // Single pixels are most of a photograph's bytes: no call for them.
+          *out.ptr++ = b;
+          --out.left;
+          ++out.address;
+        } else {
+          CursorFill(out, b, m);
+        }
+      }
       x += n;
     }
     // A run must not run on into the next row.

@@ -45,7 +45,7 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   // typed "at 2.0 s" must be there for the first poll after 2.0 s.
   pc_.add_access_hook([this] {
     scripted_.feed(clock_->now_ns(), *this);
-    if (host::Terminal::TakeInterrupt()) ctrl_break();
+    take_interrupt();
   });
   low_memory_ = std::make_unique<LowMemory>(pc_, options.mono);
   far_heap_ = std::make_unique<FarHeap>(pc_, options.dos_kib * 1024);
@@ -85,16 +85,28 @@ void Machine::ctrl_break() {
 
 void Machine::poll_input() {
   scripted_.feed(clock_->now_ns(), *this);
-  if (host::Terminal::TakeInterrupt()) ctrl_break();
+  take_interrupt();
   terminal_.poll(*this);
   display_->pump(*this);
+}
+
+void Machine::take_interrupt() {
+  if (!host::Terminal::TakeInterrupt()) return;
+  // The first Ctrl-C is a DOS break, acted on at the program's next DOS call. A program busy
+  // where it makes none (a hold until a key, a movie looping from memory) would never end, so
+  // a second Ctrl-C while the first is still pending ends the process.
+  if (dos_->break_pending()) {
+    std::fputs("vistrel: interrupted\n", stderr);
+    quick_exit(kInterruptedStatus);
+  }
+  ctrl_break();
 }
 
 bool Machine::wait_for_input(bool window_counts) {
   poll_input();
   if (!keyboard_->empty()) return true;
-  bool possible = scripted_.remaining() > 0 || terminal_.active() ||
-                  (window_counts && !options_.headless);
+  bool possible =
+      scripted_.remaining() > 0 || terminal_.active() || (window_counts && !options_.headless);
   if (!possible) return false;
   if (clock_->is_virtual() && scripted_.remaining() > 0 && !terminal_.active() &&
       options_.headless) {

@@ -79,6 +79,9 @@ class Machine : public host::InputSink {
   // put back first.
   [[noreturn]] void quick_exit(int status);
 
+  // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
+  static constexpr int kInterruptedStatus = 130;
+
  private:
   host::Options options_;
   std::unique_ptr<host::Clock> clock_;
@@ -96,6 +99,7 @@ class Machine : public host::InputSink {
   std::unique_ptr<Xms> xms_;
   std::unique_ptr<DisplayAdapter> display_;
   uint64_t last_poll_ns_[3] = {};
+  void take_interrupt();
   bool installed_ = false;
 };
 

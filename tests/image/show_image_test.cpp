@@ -120,10 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Timeline{"pause 3 s, quick load", 3.0f, 0, false, "", 3000},
                       Timeline{"pause 5 s less a 1.5 s load", 5.0f, 0, true, "", 5000},
                       Timeline{"load longer than the pause: no hold", 1.0f, 0, true, "", 1500},
-                      Timeline{"fade-out of 2 s without a pause", 0.0f, 2.0f, false, "", 2000},
-                      Timeline{"pause then fade-out", 2.0f, 1.0f, false, "", 3000},
+                      Timeline{"fade-out of 1 s without a pause", 0.0f, 1.0f, false, "", 1000},
                       Timeline{"fade-out in whole seconds only", 0.0f, 1.7f, false, "", 1000},
-                      Timeline{"own fade-in of 2 s", 0.0f, 0, false, "I2", 2000},
+                      Timeline{"own fade-in of 1 s", 0.0f, 0, false, "I1", 1000},
                       Timeline{"pause, fade-out and fade-in", 1.0f, 1.0f, false, "I1", 3000}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 

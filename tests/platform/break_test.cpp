@@ -5,7 +5,9 @@
 #include <csignal>
 
 #include "control/program_exit.h"
+#include "host/terminal.h"
 #include "platform/dos.h"
+#include "platform/pc.h"
 #include "platform/runtime.h"
 #include "support/test_machine.h"
 
@@ -107,6 +109,46 @@ TEST_F(BreakDeathTest, AHandlerReturningZeroEndsTheProcessAtOnceWithStatusZero) 
         std::_Exit(3);  // not reached
       },
       ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vistrel::platform
+
+namespace vistrel::platform {
+namespace {
+
+// Interrupt signals from the terminal: the first is a DOS break, a second one while the first
+// is still waiting for a DOS call ends the process. Run in child processes, which may take
+// over SIGINT.
+TEST(InterruptDeathTest, TheFirstInterruptIsABreakActedOnAtTheNextDosCall) {
+  EXPECT_EXIT(
+      {
+        test::TestMachine m;
+        host::Terminal::CatchInterrupts();
+        g_handler_calls = 0;
+        ctrlbrk(CountAndGoOn);
+        setcbrk(1);
+        std::raise(SIGINT);
+        inportb(0x40);
+        if (g_handler_calls != 0 || !m.machine().dos().break_pending()) std::_Exit(3);
+        DosClose(-1);
+        std::_Exit(g_handler_calls == 1 ? 42 : 4);
+      },
+      ::testing::ExitedWithCode(42), "");
+}
+
+TEST(InterruptDeathTest, ASecondInterruptWhileTheFirstIsPendingEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        test::TestMachine m;
+        host::Terminal::CatchInterrupts();
+        std::raise(SIGINT);
+        inportb(0x40);
+        std::raise(SIGINT);
+        inportb(0x40);
+        std::_Exit(5);  // not reached
+      },
+      ::testing::ExitedWithCode(Machine::kInterruptedStatus), "vistrel: interrupted");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "lib/gif_writer.h"
 
-#include <map>
+#include <algorithm>
 #include <stdexcept>
 
 namespace vistrel::tools {
@@ -65,11 +65,12 @@ std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t m
     throw std::invalid_argument("bad GIF encoder settings");
   const uint32_t clear = 1u << min_code_size, end = clear + 1;
   BitWriter bits;
-  std::map<uint32_t, uint32_t> table;  // (prefix << 8 | byte) -> code
+  // The code of each string prefix + byte, 0 when it is not in the table (no added code is 0).
+  std::vector<uint16_t> table(size_t(4096) * 256, 0);
   uint32_t next = clear + 2;
   int size = min_code_size + 1;
   auto reset = [&] {
-    table.clear();
+    std::fill(table.begin(), table.end(), 0);
     next = clear + 2;
     size = min_code_size + 1;
   };
@@ -78,14 +79,14 @@ std::vector<uint8_t> EncodeGifData(const std::vector<uint8_t>& pixels, uint8_t m
     uint32_t prefix = pixels[0];
     for (size_t i = 1; i < pixels.size(); ++i) {
       uint8_t v = pixels[i];
-      auto it = table.find(prefix << 8 | v);
-      if (it != table.end()) {
-        prefix = it->second;
+      const uint16_t found = table[size_t(prefix) << 8 | v];
+      if (found != 0) {
+        prefix = found;
         continue;
       }
       bits.Put(prefix, size);
       if (next < 4096) {
-        table[prefix << 8 | v] = next;
+        table[size_t(prefix) << 8 | v] = uint16_t(next);
         ++next;
         if (next > (1u << size) && size < 12) ++size;
         if (size > st.max_code_size) st.max_code_size = size;
