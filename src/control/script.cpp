@@ -87,6 +87,15 @@ platform::TextFile* Open_Link(char* rest, char* path) {
   return file;
 }
 
+// The script being read; closed on every way out of the runner, an error that ends the program
+// included.
+struct OpenScript {
+  platform::TextFile* file;
+  ~OpenScript() {
+    if (file != nullptr) platform::TextClose(file);
+  }
+};
+
 }  // namespace
 
 int32_t Find_Previous_Script_Command(platform::TextFile* file) {
@@ -104,17 +113,14 @@ int32_t Find_Previous_Script_Command(platform::TextFile* file) {
 }
 
 int Run_Script(char* path) {
-  platform::TextFile* file = platform::TextOpen(path);
-  if (file == nullptr) Fatal_Error(ERR_NOT_FOUND, path);
+  OpenScript script{platform::TextOpen(path)};
+  if (script.file == nullptr) Fatal_Error(ERR_NOT_FOUND, path);
   int16_t loops_left;
   Start_File(path, loops_left);
 
   char line[SCRIPT_LINE_SIZE];
-  while (platform::TextGets(line, SCRIPT_LINE_SIZE, file) != nullptr) {
-    if (Check_Quit_Key() == 1) {
-      platform::TextClose(file);
-      return -1;
-    }
+  while (platform::TextGets(line, SCRIPT_LINE_SIZE, script.file) != nullptr) {
+    if (Check_Quit_Key() == 1) return -1;
     script_line = int16_t(script_line + 1);
     Clean_Line(line);
     char* text = Skip_Blanks(line);
@@ -131,14 +137,15 @@ int Run_Script(char* path) {
       }
       if (loops_left > 0) loops_left--;
       if (loops_left == 0) continue;
-      platform::TextSeek(file, 0);
+      platform::TextSeek(script.file, 0);
       continue;
     }
 
     if (std::strncmp(text, "LINK", 4) == 0 && Is_Blank(text[4])) {
-      platform::TextClose(file);
+      platform::TextClose(script.file);
+      script.file = nullptr;
       char next[platform::MAXPATH];
-      file = Open_Link(Skip_Blanks(text + 4), next);
+      script.file = Open_Link(Skip_Blanks(text + 4), next);
       Start_File(next, loops_left);
       continue;
     }
@@ -146,18 +153,16 @@ int Run_Script(char* path) {
     rewindFlag = 0;
     rewindCount = 3;
     int result = Play_Command(text, 1);
-    if (result != 0) {
-      platform::TextClose(file);
-      return result;
-    }
+    if (result != 0) return result;
     if (rewindFlag) {
       // Back to the start of the line just played, then to the line before it; and one more
       // when the back command came while the previous item was still on the screen.
       int steps = rewindCount == 3 ? 3 : 2;
-      for (int i = 0; i < steps; i++) platform::TextSeek(file, Find_Previous_Script_Command(file));
+      for (int i = 0; i < steps; i++) {
+        platform::TextSeek(script.file, Find_Previous_Script_Command(script.file));
+      }
     }
   }
-  platform::TextClose(file);
   return 0;
 }
 
