@@ -20,6 +20,14 @@ constexpr uint16_t FLI_BLACK = 13;
 constexpr uint16_t FLI_BRUN = 15;
 constexpr uint16_t FLI_COPY = 16;
 
+// Little-endian fields of the movie files.
+inline uint16_t Get16(const uint8_t* p) {
+  return uint16_t(p[0] | (p[1] << 8));
+}
+inline uint32_t Get32(const uint8_t* p) {
+  return Get16(p) | (uint32_t(Get16(p + 2)) << 16);
+}
+
 // The colours gathered from the FLI movies' COLOR chunks; kept from frame to frame and from one
 // movie to the next.
 extern uint8_t fli_palette[768];

@@ -18,9 +18,8 @@ struct Cursor {
   bool has(uint32_t n) const { return size - pos >= n; }
   uint8_t byte() { return data[pos++]; }
   uint16_t word() {
-    uint16_t v = uint16_t(data[pos] | (data[pos + 1] << 8));
     pos += 2;
-    return v;
+    return Get16(data + pos - 2);
   }
 };
 

@@ -13,14 +13,10 @@ uint8_t fli_palette[768] = {};
 
 namespace {
 
-uint16_t Word(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-
 // Starts an LC chunk once the beam is about 50 lines below its first changed line, so the
 // lines being changed are not on their way to the screen as they are drawn.
 void ChaseBeam(const uint8_t* data, uint32_t size) {
-  uint16_t skip = size >= 2 ? Word(data) : 0;
+  uint16_t skip = size >= 2 ? Get16(data) : 0;
   uint32_t limit = skip == 0 ? 0 : display_poll_count * (uint32_t(skip) + 50) / 200;
   WaitRetraceEnd();
   for (uint32_t i = 0; i < limit; i++) {
@@ -35,17 +31,17 @@ int PlayFLIFrame(uint8_t* frame, uint16_t delay) {
   Wait_Frame_Time(delay, FLI_DELAY_UNIT);
 
   uint8_t* screen = platform::MK_FP(0xA000, 0);
-  uint32_t frame_size = Word(frame);
-  uint16_t chunks = Word(frame + 6);
+  uint32_t frame_size = Get16(frame);
+  uint16_t chunks = Get16(frame + 6);
   uint32_t pos = FLI_FRAME_HEADER;
   for (uint16_t c = 0; c < chunks; c++) {
     // A chunk must lie inside its frame: nothing behind the frame is the movie's.
     if (frame_size < pos || frame_size - pos < FLI_CHUNK_HEADER) return 0;
-    uint32_t chunk_size = Word(frame + pos);
+    uint32_t chunk_size = Get16(frame + pos);
     if (chunk_size < FLI_CHUNK_HEADER || chunk_size > frame_size - pos) return 0;
     const uint8_t* data = frame + pos + FLI_CHUNK_HEADER;
     uint32_t data_size = chunk_size - FLI_CHUNK_HEADER;
-    switch (Word(frame + pos + 4)) {
+    switch (Get16(frame + pos + 4)) {
       case FLI_COLOR:
         if (!DecodeFLI_Color(data, data_size, fli_palette)) return 0;
         if (!fade_in_pending) SetPalette(fli_palette, 1);

@@ -26,17 +26,11 @@ constexpr uint16_t FLI_HEADER_SIZE = 128;
 // A frame and the header of the frame after it must fit the 64 KiB work buffer.
 constexpr uint32_t FLI_FRAME_MAX = 65536 - FLI_FRAME_HEADER;
 
-uint16_t Word(const uint8_t* p) {
-  return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t Dword(const uint8_t* p) {
-  return uint32_t(Word(p)) | (uint32_t(Word(p + 2)) << 16);
-}
-
-// The frame delay for the header's speed and the speed factor: truncated, low 16 bits.
+// The frame delay for the header's speed and the speed factor, multiplied in single precision
+// as the factor is kept: truncated, low 16 bits.
 uint16_t Frame_Delay(uint16_t header_speed, float factor) {
-  double delay = std::trunc(double(header_speed) * double(factor));
-  if (!(delay > -9.0e18 && delay < 9.0e18)) return 0;  // NaN or beyond any 64-bit integer
+  const float delay = std::trunc(float(header_speed) * factor);
+  if (!(delay > -9.0e18f && delay < 9.0e18f)) return 0;  // NaN or beyond any 64-bit integer
   return uint16_t(int64_t(delay));
 }
 
@@ -53,18 +47,18 @@ int PlayFLI(char* path, char* params) {
   if (platform::DosRead(handle, header, FLI_HEADER_SIZE) != FLI_HEADER_SIZE) {
     Fatal_Error(ERR_FLI_EOF, path);
   }
-  const uint16_t frames = Word(header + 6);
-  const uint16_t header_speed = Word(header + 16);
+  const uint16_t frames = Get16(header + 6);
+  const uint16_t header_speed = Get16(header + 16);
   // A movie of no frames would never end a pass: refuse it with the other bad headers.
-  if (Word(header + 4) != FLI_MAGIC || Word(header + 8) != FLI_WIDTH ||
-      Word(header + 10) != FLI_HEIGHT || frames == 0) {
+  if (Get16(header + 4) != FLI_MAGIC || Get16(header + 8) != FLI_WIDTH ||
+      Get16(header + 10) != FLI_HEIGHT || frames == 0) {
     Fatal_Error(ERR_FLI_UNSUPPORTED);
   }
   uint8_t* const buffer = work_buffer;
   if (platform::DosRead(handle, buffer, FLI_FRAME_HEADER) != FLI_FRAME_HEADER) {
     Fatal_Error(ERR_FLI_EOF, path);
   }
-  const uint32_t loop_start = Dword(buffer) + FLI_HEADER_SIZE;
+  const uint32_t loop_start = Get32(buffer) + FLI_HEADER_SIZE;
 
   int result = Pay_Owed(loop);
   if (result != PLAY_GO_ON) {
@@ -81,12 +75,12 @@ int PlayFLI(char* path, char* params) {
 
   while (loop.done == 0) {
     if (loop.playing != 0) {
-      if (Word(buffer + 4) != FRAME_MAGIC) Fatal_Error(ERR_FLI_CORRUPT, path);
+      if (Get16(buffer + 4) != FRAME_MAGIC) Fatal_Error(ERR_FLI_CORRUPT, path);
       if (++frame_no > frames) {
         frame_no = 1;
         rewind = true;  // the frame in the buffer is the ring frame
       }
-      const uint16_t frame_size = Word(buffer);
+      const uint16_t frame_size = Get16(buffer);
       if (frame_size > FLI_FRAME_MAX) Fatal_Error(ERR_FLI_CORRUPT, path);
       // One read: the rest of this frame and the header of the next.
       int got = platform::DosRead(handle, buffer + FLI_FRAME_HEADER, frame_size);

@@ -70,10 +70,12 @@ uint8_t VgaAdapter::read_port(uint16_t port) {
 }
 
 void VgaAdapter::tick() {
+  // Runs on every access to the PC: nothing to do before the next retrace is due.
   const uint64_t now = clock_.now_ns();
-  if (now == last_tick_ns_) return;
+  if (now < next_retrace_ns_) return;
   const auto retrace = card_.status.retrace_start_in(last_tick_ns_, now);
   last_tick_ns_ = now;
+  next_retrace_ns_ = card_.status.next_start_after(now);
   if (retrace) on_retrace(*retrace);
 }
 
@@ -97,6 +99,9 @@ void VgaAdapter::on_retrace(uint64_t at_ns) {
 }
 
 void VgaAdapter::on_mode_set() {
+  // The frame timing starts again with the new mode.
+  last_tick_ns_ = clock_.now_ns();
+  next_retrace_ns_ = 0;
   if (!screen_) {
     if (!card_.mode.graphics()) shown_ = host::Picture{};
     return;

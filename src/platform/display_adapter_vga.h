@@ -40,6 +40,7 @@ class VgaAdapter : public DisplayAdapter {
   std::unique_ptr<host::Screen> screen_;
   std::unique_ptr<host::FrameWriter> frames_;
   uint64_t last_tick_ns_;
+  uint64_t next_retrace_ns_ = 0;
   host::Picture shown_;  // the last picture handed on; empty after text mode
   host::Picture scratch_;
   uint8_t last_status_ = 0;

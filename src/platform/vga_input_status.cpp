@@ -23,6 +23,12 @@ std::optional<uint64_t> VgaInputStatus::retrace_start_in(uint64_t after, uint64_
   return start;
 }
 
+uint64_t VgaInputStatus::next_start_after(uint64_t t) const {
+  const uint64_t first = origin_ + period_ - length_;
+  if (t < first) return first;
+  return first + ((t - first) / period_ + 1) * period_;
+}
+
 uint64_t VgaInputStatus::next_change(uint64_t t) const {
   if (t < origin_) return origin_ + period_ - length_;
   uint64_t phase = (t - origin_) % period_;

@@ -25,6 +25,8 @@ class VgaInputStatus {
   bool in_retrace(uint64_t t) const;
   // The start of the latest retrace that began in (after, upto], if any.
   std::optional<uint64_t> retrace_start_in(uint64_t after, uint64_t upto) const;
+  // The start of the first retrace after `t`.
+  uint64_t next_start_after(uint64_t t) const;
   // The next moment after `t` at which bit 3 changes.
   uint64_t next_change(uint64_t t) const;
   uint64_t period_ns() const { return period_; }

@@ -1,0 +1,119 @@
+// Writes the demo show into a folder: a title picture, a colour-cycling movie, a picture in each
+// of the other two formats, and the script that plays them with fades and holds.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "lib/fli_writer.h"
+#include "lib/gif_writer.h"
+#include "lib/tga_writer.h"
+
+namespace {
+
+using vistrel::tools::Bytes;
+
+// An 8-bit RGB palette that runs smoothly round the colour wheel.
+Bytes WheelPalette() {
+  Bytes rgb(768);
+  for (int i = 0; i < 256; ++i) {
+    double a = i * 2.0 * M_PI / 256.0;
+    rgb[i * 3] = uint8_t(127.5 + 127.5 * std::sin(a));
+    rgb[i * 3 + 1] = uint8_t(127.5 + 127.5 * std::sin(a + 2.0944));
+    rgb[i * 3 + 2] = uint8_t(127.5 + 127.5 * std::sin(a + 4.1888));
+  }
+  return rgb;
+}
+
+uint8_t Plasma(int x, int y, double t) {
+  double v = std::sin(x / 16.0 + t) + std::sin(y / 11.0 - t * 0.7) +
+             std::sin((x + y) / 23.0 + t * 0.4) + std::sin(std::hypot(x - 160, y - 100) / 9.0 - t);
+  return uint8_t(int((v + 4.0) * 31.9) & 255);
+}
+
+bool Write(const std::filesystem::path& path, const Bytes& bytes) {
+  if (!vistrel::tools::WriteBytes(path.string(), bytes)) {
+    std::fprintf(stderr, "make_demo: cannot write %s\n", path.string().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_demo DIR\n");
+    return 64;
+  }
+  std::filesystem::path dir = argv[1];
+  std::filesystem::create_directories(dir);
+  Bytes wheel = WheelPalette();
+
+  // Title: 640x480 rings, shown centred at 640x480 (or cropped at 320x200).
+  vistrel::tools::GifPicture title;
+  title.width = 640;
+  title.height = 480;
+  title.global_palette = wheel;
+  vistrel::tools::GifFrame frame;
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.resize(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x)
+      frame.pixels[y * 640 + x] = uint8_t(int(std::hypot(x - 320, y - 240) * 1.5) & 255);
+  frame.interlace = true;
+  title.frames.push_back(frame);
+  if (!Write(dir / "TITLE.GIF", vistrel::tools::WriteGif(title))) return 1;
+
+  // The movie: a plasma whose palette turns, with a ball bouncing across it. Only the ball's
+  // lines and the palette change from frame to frame, as in the movies of the time.
+  Bytes plasma(vistrel::tools::FLI_PICTURE_BYTES);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) plasma[y * 320 + x] = Plasma(x, y, 0.0);
+  std::vector<vistrel::tools::FliPicture> pictures;
+  for (int f = 0; f < 64; ++f) {
+    vistrel::tools::FliPicture p;
+    p.pixels = plasma;
+    double t = f * 2.0 * M_PI / 64.0;
+    int bx = 160 + int(130 * std::sin(t)), by = 100 + int(80 * std::fabs(std::sin(t * 2)) - 40);
+    for (int y = -12; y <= 12; ++y)
+      for (int x = -12; x <= 12; ++x)
+        if (x * x + y * y <= 144 && by + y >= 0 && by + y < 200)
+          p.pixels[(by + y) * 320 + bx + x] = uint8_t(255 - (x * x + y * y) / 2);
+    p.palette.resize(768);
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) p.palette[i * 3 + c] = wheel[((i + f * 4) & 255) * 3 + c] >> 2;
+    pictures.push_back(std::move(p));
+  }
+  if (!Write(dir / "PLASMA.FLI", vistrel::tools::EncodeFli(pictures, 4))) return 1;
+
+  // A true-colour TGA: reduced to the fixed colour cube when shown.
+  vistrel::tools::TgaPicture tga;
+  tga.width = 320;
+  tga.height = 200;
+  tga.image_type = 10;
+  tga.pixels.resize(320 * 200 * 3);
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 320; ++x) {
+      uint8_t* px = &tga.pixels[(y * 320 + x) * 3];
+      px[0] = uint8_t(x * 255 / 319);
+      px[1] = uint8_t(y * 255 / 199);
+      px[2] = uint8_t(255 - x * 255 / 319);
+    }
+  if (!Write(dir / "COLOURS.TGA", vistrel::tools::WriteTga(tga))) return 1;
+
+  std::FILE* script = std::fopen((dir / "SHOW.TXT").string().c_str(), "w");
+  if (!script) {
+    std::fprintf(stderr, "make_demo: cannot write the script\n");
+    return 1;
+  }
+  std::fputs(
+      "# Vistrel demo: Enter or the right button goes on, Backspace goes back, Esc quits.\n"
+      "TITLE.GIF I1 O1 P4\n"
+      "PLASMA.FLI L3 I1 O1\n"
+      "COLOURS.TGA I1 O1 P3\n",
+      script);
+  std::fclose(script);
+  return 0;
+}
