@@ -82,3 +82,35 @@ TEST_F(AdapterTest, WindowPastTheEndOfVideoMemoryReadsFloatingBusAndDropsWrites)
 
 }  // namespace
 }  // namespace vistrel::adapter_test
+
+namespace vistrel::adapter_test {
+namespace {
+
+// Direct-colour modes are offered so that a 256-colour program learns to pass them over; if
+// one is set anyway, its pixels show in their own colours.
+TEST_F(AdapterTest, DirectColourModesShowTheirPixelsWithoutTheDac) {
+  struct Case {
+    uint16_t mode;
+    std::vector<uint8_t> bytes;  // the first pixel as stored
+    uint8_t r, g, b;
+  };
+  const Case cases[] = {
+      {0x110, {0xE0, 0x03}, 0, 255, 0},               // 15 bits: green 5 bits in the middle
+      {0x111, {0x00, 0xF8}, 255, 0, 0},               // 16 bits: red in the top 5 bits
+      {0x111, {0x1F, 0x04}, 0, 130, 255},             // green 6 bits: 32 widens to 130
+      {0x112, {0x10, 0x20, 0x30}, 0x30, 0x20, 0x10},  // 24 bits: blue, green, red
+  };
+  Attach();
+  for (const Case& c : cases) {
+    ASSERT_EQ(int10(0x4F02, c.mode).ax, 0x004F);
+    std::copy(c.bytes.begin(), c.bytes.end(), video());
+    const host::Picture p = Picture();
+    EXPECT_EQ(p.width, 640);
+    EXPECT_EQ(p.rgb[0], c.r) << std::hex << c.mode;
+    EXPECT_EQ(p.rgb[1], c.g) << std::hex << c.mode;
+    EXPECT_EQ(p.rgb[2], c.b) << std::hex << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace vistrel::adapter_test

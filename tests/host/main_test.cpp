@@ -5,7 +5,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "lib/tga_writer.h"
 #include "support/run_program.h"
+#include "support/test_machine.h"
 #include "version.h"
 
 namespace vistrel {
@@ -35,6 +37,24 @@ TEST(Binary, BadHostOptionsExitWith64AndAMessageOnStandardError) {
     EXPECT_EQ(r.err.rfind("vistrel: ", 0), 0u) << r.err;
     EXPECT_TRUE(r.out.empty()) << "host messages never go to standard output";
   }
+}
+
+TEST(Binary, AWindowThatCannotOpenExitsWith69) {
+  test::TempDir dir;
+  tools::TgaPicture p;
+  p.width = 320;
+  p.height = 200;
+  p.pixels.assign(320 * 200, 1);
+  p.palette.assign(256 * 3, 0x40);
+  dir.write("A.TGA", tools::WriteTga(p));
+  // No display to open a window on: the host says so and the program stops.
+  test::ProgramResult r =
+      test::RunProgram("/usr/bin/env",
+                       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+                        VISTREL_BINARY, "--virtual-clock", "A.TGA", "P1"},
+                       dir.path());
+  EXPECT_EQ(r.status, 69) << r.out << r.err;
+  EXPECT_EQ(r.err.rfind("vistrel: ", 0), 0u) << r.err;
 }
 
 TEST(Binary, ATerminalOnStandardInputIsLeftAsItWasFound) {

@@ -6,6 +6,7 @@
 #include "control/fatal_error.h"
 #include "memory/memory_fixture.h"
 #include "platform/runtime.h"
+#include "support/run_program.h"
 
 namespace vistrel::test {
 namespace {
@@ -168,6 +169,18 @@ TEST_F(MemoryTest, TooLittleDosMemoryEndsWithCodeOneAndItsMessage) {
     }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(machine->console_output(), "Requires at least 200K of DOS memory for operation.\n");
+  }
+}
+
+// The whole program, started with too little conventional memory, with and without EMS.
+TEST(MemoryProgramTest, DosBelowTheMinimumEndsWithCodeOneAndItsMessage) {
+  for (const char* ems : {"--ems=0", "--ems=65536"}) {
+    SCOPED_TRACE(ems);
+    const ProgramResult r =
+        RunVistrel({"--headless", "--virtual-clock", "--dos=100", ems, "DEMO.FLI"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "Requires at least 200K of DOS memory for operation.\n");
+    EXPECT_EQ(r.err, "");
   }
 }
 
