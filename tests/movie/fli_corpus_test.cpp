@@ -7,16 +7,8 @@
 #include <string>
 
 #include "control/fatal_error.h"
-#include "control/play_params.h"
-#include "control/program_state.h"
-#include "display/palette.h"
-#include "display/video_mode.h"
-#include "input/control_keys.h"
-#include "memory/memory.h"
-#include "movie/decode.h"
 #include "movie/fli_player.h"
-#include "movie/frame_clock.h"
-#include "support/test_machine.h"
+#include "movie/player_machine.h"
 
 namespace vistrel {
 namespace {
@@ -31,21 +23,10 @@ std::string Corpus() {
 class FliCorpusTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    machine_ = std::make_unique<test::TestMachine>();
-    ResetProgramState();
-    ResetControlKeys();
-    ResetPlayParams();
-    ResetPalette();
-    ResetVideoMode();
-    ResetFliPalette();
-    ResetFrameClock();
-    ResetFatalError();
-    ASSERT_EQ(Init_Memory(), 0);
+    machine_ = std::make_unique<test::PlayerMachine>();
+    ASSERT_EQ(machine_->memory_result(), 0);
   }
-  void TearDown() override {
-    ResetMemory();
-    machine_.reset();
-  }
+  void TearDown() override { machine_.reset(); }
 
   // The exit code of playing `path` once, or -1 when it played through.
   int Play(std::string path, const char* params) {
@@ -57,13 +38,13 @@ class FliCorpusTest : public ::testing::Test {
     }
   }
 
-  std::unique_ptr<test::TestMachine> machine_;
+  std::unique_ptr<test::PlayerMachine> machine_;
 };
 
 TEST_F(FliCorpusTest, MoviePlaysOnceThrough) {
   if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no corpus movies to play";
-  EXPECT_EQ(Play(Corpus() + "/movies/a.fli", " S0 L1"), -1) << machine_->console_output();
-  EXPECT_EQ(machine_->console_output(), "");
+  EXPECT_EQ(Play(Corpus() + "/movies/a.fli", " S0 L1"), -1) << machine_->machine().console_output();
+  EXPECT_EQ(machine_->machine().console_output(), "");
 }
 
 TEST_F(FliCorpusTest, DamagedFilesEndWithTheirCode) {
@@ -76,7 +57,7 @@ TEST_F(FliCorpusTest, DamagedFilesEndWithTheirCode) {
     TearDown();
     SetUp();
     const int code = Play(path, " L1");
-    const std::string out = machine_->console_output();
+    const std::string out = machine_->machine().console_output();
     switch (code) {
       case ERR_FLI_EOF:
         EXPECT_EQ(out, "Unexpected End of File: " + path + "\n");

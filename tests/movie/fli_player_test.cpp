@@ -18,9 +18,9 @@
 #include "memory/memory.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "movie/player_machine.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "support/test_machine.h"
 
 namespace vistrel {
 namespace {
@@ -54,23 +54,12 @@ class FliPlayerTest : public ::testing::Test {
   void Start(std::vector<host::ScriptedEvent> keys = {}) {
     host::Options options;
     options.keys = std::move(keys);
-    machine_ = std::make_unique<test::TestMachine>(options);
-    ResetProgramState();
-    ResetControlKeys();
-    ResetPlayParams();
-    ResetPalette();
-    ResetVideoMode();
-    ResetFliPalette();
-    ResetFrameClock();
-    ResetFatalError();
-    ASSERT_EQ(Init_Memory(), 0);
+    machine_ = std::make_unique<test::PlayerMachine>(options);
+    ASSERT_EQ(machine_->memory_result(), 0);
     screen_ = platform::MK_FP(0xA000, 0);
     ASSERT_NE(screen_, nullptr);
   }
-  void TearDown() override {
-    ResetMemory();
-    machine_.reset();
-  }
+  void TearDown() override { machine_.reset(); }
 
   // Plays the movie in `bytes` with the parameter text `params`.
   int Play(const Bytes& bytes, const std::string& params) {
@@ -91,7 +80,7 @@ class FliPlayerTest : public ::testing::Test {
   }
 
   test::TempDir dir_;
-  std::unique_ptr<test::TestMachine> machine_;
+  std::unique_ptr<test::PlayerMachine> machine_;
   uint8_t* screen_ = nullptr;
   std::string path_;
   int first_handle_ = -1;
@@ -164,8 +153,8 @@ TEST_F(FliPlayerTest, BadFileFailsBeforeTheOwedPause) {
     code = e.code;
   }
   EXPECT_EQ(code, ERR_FLI_UNSUPPORTED);
-  EXPECT_LT(machine_->now_ms(), 1000.0);
-  EXPECT_EQ(machine_->console_output(), "Not a supported FLI format\n");
+  EXPECT_LT(machine_->machine().now_ms(), 1000.0);
+  EXPECT_EQ(machine_->machine().console_output(), "Not a supported FLI format\n");
 }
 
 }  // namespace
