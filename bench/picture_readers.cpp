@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "control/program_exit.h"
@@ -22,12 +23,22 @@ namespace {
 using namespace vistrel;
 constexpr uint16_t W = 1024, H = 768;
 
-std::string Folder() {
-  static std::string dir = [] {
+// A scratch folder for the pictures, removed when the program ends.
+struct Scratch {
+  std::string dir;
+  Scratch() {
     std::string t = (std::filesystem::temp_directory_path() / "vistrel-bench-XXXXXX").string();
-    return std::string(mkdtemp(t.data()));
-  }();
-  return dir;
+    dir = mkdtemp(t.data()) ? t : throw std::runtime_error("no scratch folder");
+  }
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+};
+
+std::string Folder() {
+  static Scratch scratch;
+  return scratch.dir;
 }
 
 std::string Write(const char* name, const std::vector<uint8_t>& bytes) {

@@ -155,8 +155,9 @@ TEST_F(PictureShowTest, WithoutVesaThePictureGetsTheLowResolutionScreen) {
   dir.write("a.gif", tools::WriteGif(a));
   ProgramResult r = Play({"--vesa=none"}, {dir.path("a.gif")});
   EXPECT_EQ(r.status, 0) << r.out;
-  const Frame* f = Find(Frames(frames_dir), ScreenCrc(320, 200, 30, 30, a.frames[0].pixels,
-                                                      DacPalette(RampPalette(256))));
+  const std::vector<Frame> frames = Frames(frames_dir);
+  const Frame* f =
+      Find(frames, ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(RampPalette(256))));
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->width, 320);
 }
