@@ -73,10 +73,12 @@ void VgaAdapter::tick() {
   // Runs on every access to the PC: nothing to do before the next retrace is due.
   const uint64_t now = clock_.now_ns();
   if (now < next_retrace_ns_) return;
-  const auto retrace = card_.status.retrace_start_in(last_tick_ns_, now);
+  // The picture drawn before a jump of time (a delay) was shown at the first retrace of the
+  // jump, not at the last: that is when it is sampled and stamped.
+  const uint64_t first = card_.status.next_start_after(last_tick_ns_);
   last_tick_ns_ = now;
   next_retrace_ns_ = card_.status.next_start_after(now);
-  if (retrace) on_retrace(*retrace);
+  if (first <= now) on_retrace(first);
 }
 
 bool VgaAdapter::picture(host::Picture& out) {
