@@ -13,6 +13,8 @@ bool WritePng(const std::string& path, const Picture& picture, std::string& erro
   image.width = picture.width;
   image.height = picture.height;
   image.format = PNG_FORMAT_RGB;
+  // Frames are written as fast as the movie plays; size matters less than keeping up.
+  image.flags = PNG_IMAGE_FLAG_FAST;
   if (!png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr)) {
     error = image.message;
     png_image_free(&image);
