@@ -15,6 +15,7 @@
 #include "lib/tga_writer.h"
 #include "memory/memory.h"
 #include "platform/pc.h"
+#include "support/program_reset.h"
 #include "support/test_machine.h"
 
 namespace vistrel {
@@ -23,11 +24,7 @@ namespace {
 class ProgramMain : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFatalError();
-    ResetPlayParams();
-    ResetProgramState();
-    ResetVideoMode();
-    ResetMemory();
+    test::ResetProgram();
     InitDisplay();
   }
   uint8_t BiosMode() {
@@ -115,11 +112,7 @@ constexpr uint16_t kEsc = 0x011B, kEnter = 0x1C0D;
 class MainPlaying : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetFatalError();
-    ResetPlayParams();
-    ResetProgramState();
-    ResetVideoMode();
-    ResetMemory();
+    test::ResetProgram();
     dir.write("PIC.TGA", SmallPicture());
     dir.enter();
   }

@@ -15,6 +15,7 @@
 #include "input/control_keys.h"
 #include "memory/memory.h"
 #include "platform/display_adapter_vga.h"
+#include "support/program_reset.h"
 #include "support/test_machine.h"
 
 namespace vistrel::test {
@@ -22,15 +23,7 @@ namespace {
 
 class AdapterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ResetPalette();
-    ResetBank();
-    ResetVideoMode();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetPlayParams();
-    ResetMemory();
-  }
+  void SetUp() override { ResetProgram(); }
   void TearDown() override {
     ResetMemory();
     machine.reset();

@@ -13,20 +13,14 @@
 #include "display/video_mode.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
+#include "support/program_reset.h"
 
 namespace vistrel::test {
 
 class DisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetPalette();
-    ResetBank();
-    ResetVideoMode();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetPlayParams();
-    ResetProgramState();
-    ResetMemory();
+    ResetProgram();
     no_mouse = 1;
     vga = std::make_unique<FakeVga>();
     vga->vesa_modes = {{0x100, 640, 400},

@@ -17,6 +17,7 @@
 #include "input/control_keys.h"
 #include "memory/memory.h"
 #include "platform/pc.h"
+#include "support/program_reset.h"
 #include "support/test_machine.h"
 
 namespace vistrel::test {
@@ -48,17 +49,7 @@ class ProgramTest : public ::testing::Test {
     Init_Mouse();
     InitDisplay();
   }
-  void TearDown() override {
-    ResetMemory();
-    ResetFatalError();
-    ResetVideoMode();
-    ResetPalette();
-    ResetBank();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetProgramState();
-    ResetPlayParams();
-  }
+  void TearDown() override { ResetProgram(); }
 
   // Unallocated EMS pages, to see that a picture's memory went back.
   static uint16_t FreeEmsPages() {

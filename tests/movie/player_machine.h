@@ -12,6 +12,7 @@
 #include "memory/memory.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "support/program_reset.h"
 #include "support/test_machine.h"
 
 namespace vistrel::test {
@@ -19,14 +20,7 @@ namespace vistrel::test {
 class PlayerMachine {
  public:
   explicit PlayerMachine(host::Options options = {}) : machine_(std::move(options)) {
-    ResetProgramState();
-    ResetControlKeys();
-    ResetPlayParams();
-    ResetPalette();
-    ResetVideoMode();
-    ResetFliPalette();
-    ResetFrameClock();
-    ResetFatalError();
+    ResetProgram();
     memory_result_ = Init_Memory();
   }
   ~PlayerMachine() { ResetMemory(); }
