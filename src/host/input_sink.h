@@ -10,7 +10,9 @@ class InputSink {
   virtual ~InputSink() = default;
   virtual void key(uint16_t bios_code) = 0;  // scan code * 256 + ASCII
   virtual void mouse_press(int button) = 0;  // 0 left, 1 right
-  virtual void ctrl_break() = 0;             // Ctrl-C, Ctrl-Break, window closed
+  virtual void ctrl_break() = 0;             // Ctrl-C, Ctrl-Break
+  // The window's close button: a Ctrl-Break, unless one is still waiting to be acted on.
+  virtual void window_closed() { ctrl_break(); }
 };
 
 }  // namespace vistrel::host

@@ -93,7 +93,7 @@ class SdlScreen : public Screen {
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
         case SDL_QUIT:
-          sink.ctrl_break();
+          sink.window_closed();
           break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||

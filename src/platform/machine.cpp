@@ -90,6 +90,16 @@ void Machine::poll_input() {
   display_->pump(*this);
 }
 
+void Machine::window_closed() {
+  // Like a second Ctrl-C: a program busy where it makes no DOS call (a hold until a key) would
+  // leave the window open however often it is closed.
+  if (dos_->break_pending()) {
+    std::fputs("vistrel: interrupted\n", stderr);
+    quick_exit(kInterruptedStatus);
+  }
+  ctrl_break();
+}
+
 void Machine::take_interrupt() {
   if (!host::Terminal::TakeInterrupt()) return;
   // The first Ctrl-C is a DOS break, acted on at the program's next DOS call. A program busy

@@ -60,6 +60,7 @@ class Machine : public host::InputSink {
   void key(uint16_t bios_code) override;
   void mouse_press(int button) override;
   void ctrl_break() override;
+  void window_closed() override;
 
   // Takes in what the host has for the program now: due scripted events, terminal keys, an
   // interrupt signal, window events.

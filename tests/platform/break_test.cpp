@@ -151,5 +151,24 @@ TEST(InterruptDeathTest, ASecondInterruptWhileTheFirstIsPendingEndsTheProcess) {
       ::testing::ExitedWithCode(Machine::kInterruptedStatus), "vistrel: interrupted");
 }
 
+// Closing the window is a Ctrl-Break; closing it again before the program has made a DOS call
+// ends the process, so a hold that makes none cannot keep the window open.
+TEST(WindowCloseDeathTest, TheFirstCloseIsABreakAndASecondPendingOneEndsTheProcess) {
+  EXPECT_EXIT(
+      {
+        test::TestMachine m;
+        g_handler_calls = 0;
+        ctrlbrk(CountAndGoOn);
+        setcbrk(1);
+        m.machine().window_closed();
+        DosClose(-1);
+        if (g_handler_calls != 1) std::_Exit(3);
+        m.machine().window_closed();
+        m.machine().window_closed();
+        std::_Exit(5);  // not reached
+      },
+      ::testing::ExitedWithCode(Machine::kInterruptedStatus), "vistrel: interrupted");
+}
+
 }  // namespace
 }  // namespace vistrel::platform
