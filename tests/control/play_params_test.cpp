@@ -16,16 +16,8 @@ namespace {
 
 constexpr float U = HOLD_UNTIL_KEY;
 
-struct Fields {
-  uint8_t keep = 0;
-  float speed = 1.0f;
-  float header = 0.0f;
-  float pause = 0.0f;
-  int16_t loop_count = 0;
-  uint8_t repeat = 0;
-  float fadein = 0.0f;
-  float fadeout = 0.0f;
-};
+// The expected record: the program's own, whose defaults are the reset values.
+using Fields = PlayParamsRecord;
 
 void ExpectFields(const Fields& want) {
   EXPECT_EQ(PlayParams.keep, want.keep);
