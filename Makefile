@@ -2,8 +2,9 @@
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 
-.PHONY: all setup build demo test test-sanitize bench clean
+.PHONY: all setup build demo test test-sanitize bench install deb clean
 
 all: build
 
@@ -17,7 +18,15 @@ build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
 demo: build
-	scripts/demo $(BUILD)/vistrel
+	scripts/demo $(BUILD)/vistrel $(DEMO_OPTIONS)
+
+# The program and its manual page under PREFIX (DESTDIR is honoured, as cmake --install does).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in the build folder, vistrel_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -9,6 +9,7 @@ class HeadlessScreen : public Screen {
   void open(uint16_t, uint16_t) override {}
   void close() override {}
   void show(const Picture&) override {}
+  void set_title(const std::string&) override {}
   void pump(InputSink&) override {}
 };
 

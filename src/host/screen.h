@@ -4,6 +4,7 @@
 // when it changed, and closes it when text mode returns.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/input_sink.h"
@@ -26,13 +27,16 @@ class Screen {
   // Text mode: nothing to show.
   virtual void close() = 0;
   virtual void show(const Picture& picture) = 0;
+  // The item now on the screen, by its file name (the window's title names it).
+  virtual void set_title(const std::string& item) = 0;
   // Window events into the emulated keyboard, mouse and break flag.
   virtual void pump(InputSink& sink) = 0;
 };
 
 // No window: pictures go nowhere (they may still be written by the frame writer).
 std::unique_ptr<Screen> MakeHeadlessScreen();
-// The SDL2 window; throws DisplayUnavailable when video cannot be started.
+// The SDL2 window. Video starts when the first window opens; open() throws DisplayUnavailable
+// when it cannot.
 std::unique_ptr<Screen> MakeSdlScreen(const Options& options);
 
 }  // namespace vistrel::host

@@ -82,4 +82,9 @@ TypedKey TranslateKey(SDL_Keycode sym, uint16_t mod) {
   }
 }
 
+bool TogglesFullScreen(SDL_Keycode sym, uint16_t mod) {
+  if (sym == SDLK_F11) return true;
+  return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (mod & KMOD_ALT) != 0;
+}
+
 }  // namespace vistrel::host

@@ -1,11 +1,14 @@
 // The SDL2 window: opened at the first graphics mode, showing each changed picture scaled
-// without blur into the 4:3 area of a CRT, closed when text mode returns.
+// without blur into the 4:3 area of a CRT, closed when text mode returns. The user may resize it
+// (the picture keeps 4:3, with black bars) and switch it to full screen with F11 or Alt+Enter;
+// its title names the item playing.
 #include <SDL.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "host/display_unavailable.h"
+#include "host/pointer_idle.h"
 #include "host/screen.h"
 #include "host/screen_layout.h"
 #include "host/sdl_keys.h"
@@ -16,29 +19,16 @@ namespace {
 class SdlScreen : public Screen {
  public:
   explicit SdlScreen(const Options& options)
-      : scale_(options.scale), fullscreen_(options.fullscreen) {
-    // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-      throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
-    // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
-    // a window would then watch nothing. Those drivers are taken only when named on purpose.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    const char* wanted = std::getenv("SDL_VIDEODRIVER");
-    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-      throw DisplayUnavailable("cannot open a window: no display (run with --headless)");
-    }
-  }
+      : scale_(options.scale), fullscreen_(options.fullscreen) {}
 
   ~SdlScreen() override {
     close();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
 
   void open(uint16_t width, uint16_t height) override {
     if (!window_) {
+      start_video();
       create(width, height);
     } else if (!fullscreen_ && (width != width_ || height != height_)) {
       const Rect size = window_size(width, height);
@@ -84,11 +74,18 @@ class SdlScreen : public Screen {
     SDL_UnlockTexture(texture_);
     has_picture_ = true;
     present();
+    if (pointer_.hide_at_picture(SDL_GetTicks())) SDL_ShowCursor(SDL_DISABLE);
     // Keeps the window answering while the program is busy between polls.
     SDL_PumpEvents();
   }
 
+  void set_title(const std::string& item) override {
+    title_ = "Vistrel - " + item;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
   void pump(InputSink& sink) override {
+    if (!video_started_) return;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -101,11 +98,19 @@ class SdlScreen : public Screen {
             present();
           break;
         case SDL_KEYDOWN: {
+          if (TogglesFullScreen(e.key.keysym.sym, e.key.keysym.mod)) {
+            if (e.key.repeat == 0) toggle_full_screen();
+            break;
+          }
           const TypedKey k = TranslateKey(e.key.keysym.sym, e.key.keysym.mod);
           if (k.kind == TypedKey::Break) sink.ctrl_break();
           if (k.kind == TypedKey::Key) sink.key(k.code);
           break;
         }
+        case SDL_MOUSEMOTION:
+          pointer_.moved(SDL_GetTicks());
+          SDL_ShowCursor(SDL_ENABLE);
+          break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.button == SDL_BUTTON_LEFT) sink.mouse_press(0);
           if (e.button.button == SDL_BUTTON_RIGHT) sink.mouse_press(1);
@@ -117,6 +122,33 @@ class SdlScreen : public Screen {
   }
 
  private:
+  // Video starts with the first window, not with the program: help pages and messages that come
+  // before any picture then work in a terminal with no display at all.
+  void start_video() {
+    if (video_started_) return;
+    // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+    // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
+    // a window would then watch nothing. Those drivers are taken only when named on purpose.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw DisplayUnavailable("cannot open a window: no display (run with --headless)");
+    }
+    video_started_ = true;
+  }
+
+  void toggle_full_screen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    present();
+  }
+
   Rect window_size(uint16_t width, uint16_t height) const {
     SDL_Rect desk{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desk);
@@ -127,8 +159,8 @@ class SdlScreen : public Screen {
     const Rect size = window_size(width, height);
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Vistrel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                               size.h, flags);
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.w, size.h, flags);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!window_ || !renderer_) {
       std::string why = SDL_GetError();
@@ -158,6 +190,9 @@ class SdlScreen : public Screen {
 
   int scale_;
   bool fullscreen_;
+  bool video_started_ = false;
+  std::string title_ = "Vistrel";
+  PointerIdle pointer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;

@@ -55,6 +55,20 @@ void VgaAdapter::pump(host::InputSink& sink) {
   if (screen_) screen_->pump(sink);
 }
 
+void VgaAdapter::item_opened(const std::string& name) {
+  if (!screen_) return;
+  // The title shows the file's own name, not the folders the show found it in.
+  const size_t slash = name.find_last_of("/\\:");
+  pending_title_ = slash == std::string::npos ? name : name.substr(slash + 1);
+  card_.memory_written = false;
+}
+
+void VgaAdapter::take_title() {
+  if (pending_title_.empty()) return;
+  screen_->set_title(pending_title_);
+  pending_title_.clear();
+}
+
 uint8_t VgaAdapter::read_port(uint16_t port) {
   const uint64_t now = clock_.now_ns();
   const uint8_t value = card_.in(port, now);
@@ -91,6 +105,8 @@ void VgaAdapter::on_retrace(uint64_t at_ns) {
   if (!screen_ && !frames_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
+  if (screen_ && card_.memory_written) take_title();
+  card_.memory_written = false;
   if (!card_.picture_dirty && !shown_.rgb.empty()) return;
   card_.picture_dirty = false;
   TakeVisiblePicture(card_, scratch_);
@@ -109,6 +125,7 @@ void VgaAdapter::on_mode_set() {
     return;
   }
   if (card_.mode.graphics()) {
+    take_title();
     screen_->open(card_.mode.width, card_.mode.height);
   } else {
     screen_->close();

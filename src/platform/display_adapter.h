@@ -3,6 +3,7 @@
 // memory, the DAC and the registers, maps the A000h window, ports 3C0h-3DFh and INT 10h, and
 // hands the visible picture to the host's screen at every vertical retrace.
 #include <memory>
+#include <string>
 
 #include "host/clock.h"
 #include "host/input_sink.h"
@@ -16,6 +17,10 @@ class DisplayAdapter {
   virtual ~DisplayAdapter() = default;
   // Pumps window events (keys, mouse, close) into `sink`; called on every poll of the program.
   virtual void pump(host::InputSink& sink) = 0;
+  // DOS opened `name` to read an item (a picture or a movie). The window's title names it from
+  // the moment the item takes the screen: its mode set, or its first drawing into video memory
+  // when it keeps the mode of the item before. Until then the title stays with what is shown.
+  virtual void item_opened(const std::string& name) = 0;
 };
 
 // Builds the adapter on `pc`. Throws host::DisplayUnavailable when a window is asked for and

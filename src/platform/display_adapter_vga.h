@@ -19,6 +19,7 @@ class VgaAdapter : public DisplayAdapter {
   ~VgaAdapter() override;
 
   void pump(host::InputSink& sink) override;
+  void item_opened(const std::string& name) override;
 
   // Does the retrace work that fell due since the last access (runs on every access to the PC).
   void tick();
@@ -32,6 +33,7 @@ class VgaAdapter : public DisplayAdapter {
   uint8_t read_port(uint16_t port);
   void on_retrace(uint64_t at_ns);
   void on_mode_set();
+  void take_title();
 
   Pc& pc_;
   host::Clock& clock_;
@@ -48,6 +50,7 @@ class VgaAdapter : public DisplayAdapter {
   // adapter torn down before its PC is never reached.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   uint32_t same_status_reads_ = 0;
+  std::string pending_title_;  // the item opened but not yet on the screen
 };
 
 }  // namespace vistrel::platform

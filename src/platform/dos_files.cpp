@@ -58,11 +58,19 @@ int OpenHost(const char* name, int flags, bool must_exist) {
 
 }  // namespace
 
-int DosOpen(const char* name, uint16_t mode) {
+int OpenDosFile(const char* name, uint16_t mode) {
   pc().dos_call();
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if ((mode & 7) > 2) return Fail(12);  // invalid access code
   return OpenHost(name, kFlags[mode & 7], true);
+}
+
+int DosOpen(const char* name, uint16_t mode) {
+  const int handle = OpenDosFile(name, mode);
+  // The program opens a file for reading only to show or play it (scripts come through the
+  // runtime's text files), so this is the item about to take the screen.
+  if (handle >= 0 && (mode & 7) == 0) machine().display().item_opened(name);
+  return handle;
 }
 
 int DosCreateNew(const char* name) {

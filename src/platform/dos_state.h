@@ -23,6 +23,10 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
 // names without an extension.
 bool DosWildcardMatch(const std::string& pattern, const std::string& name);
 
+// DOS's open (INT 21h 3Dh) as the runtime's own files use it: unlike DosOpen, a script opened
+// this way is not taken for the item on the screen.
+int OpenDosFile(const char* name, uint16_t mode);
+
 class DosState {
  public:
   static constexpr int kFirstHandle = 5;  // 0-4 are the standard devices

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
+#include "platform/dos_state.h"
 
 namespace vistrel::platform {
 
@@ -50,7 +51,7 @@ int PeekRaw(TextFile* f) {
 }  // namespace
 
 TextFile* TextOpen(const char* name) {
-  int handle = DosOpen(name, 0);
+  int handle = OpenDosFile(name, 0);
   if (handle < 0) return nullptr;
   TextFile* f = new TextFile;
   f->handle = handle;

@@ -44,11 +44,13 @@ class RecordingScreen : public host::Screen {
     std::vector<std::pair<uint16_t, uint16_t>> opened;
     int closed = 0;
     std::vector<host::Picture> shown;
+    std::vector<std::string> titles;
   };
   explicit RecordingScreen(Log& log) : log_(log) {}
   void open(uint16_t w, uint16_t h) override { log_.opened.emplace_back(w, h); }
   void close() override { ++log_.closed; }
   void show(const host::Picture& p) override { log_.shown.push_back(p); }
+  void set_title(const std::string& item) override { log_.titles.push_back(item); }
   void pump(host::InputSink&) override {}
 
  private:

@@ -8,18 +8,12 @@
 
 #include "adapter_fixture.h"
 #include "host/crc32.h"
+#include "support/test_machine.h"
 
 namespace vistrel::adapter_test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 class FramesTest : public AdapterTest {
  protected:
@@ -71,7 +65,7 @@ class FramesTest : public AdapterTest {
 TEST_F(FramesTest, ChangedPicturesBecomeNumberedPngsAndLogLines) {
   const std::vector<host::Picture> shown = Run(base / "a");
   ASSERT_EQ(shown.size(), 5u);  // first picture, one byte, one colour, blank, VESA screen
-  std::istringstream log(ReadFile(base / "a" / "frames.log"));
+  std::istringstream log(test::ReadTextFile((base / "a" / "frames.log").string()));
   const std::regex form(R"((\d{6}) (\d+)\.(\d{3}) (\d+) (\d+) ([0-9a-f]{8}))");
   std::string line;
   size_t n = 0;
@@ -113,9 +107,9 @@ TEST_F(FramesTest, ChangedPicturesBecomeNumberedPngsAndLogLines) {
 TEST_F(FramesTest, SameRunGivesTheSameLog) {
   Run(base / "one");
   Run(base / "two");
-  const std::string one = ReadFile(base / "one" / "frames.log");
+  const std::string one = test::ReadTextFile((base / "one" / "frames.log").string());
   EXPECT_FALSE(one.empty());
-  EXPECT_EQ(one, ReadFile(base / "two" / "frames.log"));
+  EXPECT_EQ(one, test::ReadTextFile((base / "two" / "frames.log").string()));
 }
 
 TEST(FrameLogLine, TimeHasThreeDecimalsAndCrcIsLowerCaseHex) {

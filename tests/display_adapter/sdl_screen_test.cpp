@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/display_unavailable.h"
+#include "host/pointer_idle.h"
 #include "host/screen.h"
 #include "host/screen_layout.h"
 #include "host/sdl_keys.h"
@@ -23,18 +24,18 @@ class RecordingSink : public InputSink {
 };
 
 // The SDL backend on SDL's dummy video driver: a window opens, takes pictures, turns events
-// into keys, presses and a break, and closes.
+// into keys, presses and a break, and closes. F11 and Alt+Enter belong to the window.
 TEST(SdlScreen, OpensShowsPumpsAndCloses) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   Options o;
   o.scale = 2;
-  std::unique_ptr<Screen> screen;
+  std::unique_ptr<Screen> screen = MakeSdlScreen(o);
   try {
-    screen = MakeSdlScreen(o);
+    screen->open(320, 200);
   } catch (const DisplayUnavailable& e) {
     GTEST_SKIP() << "SDL video cannot start here: " << e.what();
   }
-  screen->open(320, 200);
+  screen->set_title("INTRO.FLI");
   Picture p{320, 200, std::vector<uint8_t>(320 * 200 * 3, 0x80)};
   screen->show(p);
   screen->open(640, 480);
@@ -49,6 +50,8 @@ TEST(SdlScreen, OpensShowsPumpsAndCloses) {
     SDL_PushEvent(&e);
   };
   push_key(SDLK_RETURN, 0);
+  push_key(SDLK_F11, 0);
+  push_key(SDLK_RETURN, KMOD_LALT);
   push_key(SDLK_q, KMOD_LSHIFT);
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
@@ -68,12 +71,13 @@ TEST(SdlScreen, OpensShowsPumpsAndCloses) {
 }
 
 // Asked for a window with no display, SDL would draw into nothing; that must be refused unless
-// such a driver was named on purpose.
+// such a driver was named on purpose. Nothing is asked of SDL before the first window.
 TEST(SdlScreen, DriversThatDrawNowhereAreTakenOnlyWhenNamed) {
   ::unsetenv("SDL_VIDEODRIVER");
-  std::unique_ptr<Screen> screen;
+  std::unique_ptr<Screen> screen = MakeSdlScreen(Options{});
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "video started before any window";
   try {
-    screen = MakeSdlScreen(Options{});
+    screen->open(320, 200);
   } catch (const DisplayUnavailable& e) {
     EXPECT_NE(std::string(e.what()).find("cannot open a window"), std::string::npos);
     return;
@@ -81,6 +85,31 @@ TEST(SdlScreen, DriversThatDrawNowhereAreTakenOnlyWhenNamed) {
   const std::string driver = SDL_GetCurrentVideoDriver();
   EXPECT_NE(driver, "offscreen");
   EXPECT_NE(driver, "dummy");
+}
+
+TEST(SdlKeys, F11AndAltEnterToggleFullScreenAndNothingElseDoes) {
+  EXPECT_TRUE(TogglesFullScreen(SDLK_F11, 0));
+  EXPECT_TRUE(TogglesFullScreen(SDLK_F11, KMOD_LSHIFT));
+  EXPECT_TRUE(TogglesFullScreen(SDLK_RETURN, KMOD_LALT));
+  EXPECT_TRUE(TogglesFullScreen(SDLK_KP_ENTER, KMOD_RALT));
+  EXPECT_FALSE(TogglesFullScreen(SDLK_RETURN, 0));
+  EXPECT_FALSE(TogglesFullScreen(SDLK_RETURN, KMOD_LCTRL));
+  EXPECT_FALSE(TogglesFullScreen(SDLK_F10, 0));
+  EXPECT_FALSE(TogglesFullScreen(SDLK_a, KMOD_LALT));
+}
+
+// Hidden while pictures change and the mouse is still; a move shows it for a while.
+TEST(PointerIdle, HidesAtPicturesOnlyOnceTheMouseIsStill) {
+  PointerIdle p;
+  EXPECT_TRUE(p.hide_at_picture(5)) << "never moved: a movie starts with no pointer";
+  p.moved(10'000);
+  EXPECT_FALSE(p.hide_at_picture(10'000));
+  EXPECT_FALSE(p.hide_at_picture(10'000 + PointerIdle::kStillMs - 1));
+  EXPECT_TRUE(p.hide_at_picture(10'000 + PointerIdle::kStillMs));
+  // The millisecond counter wraps after 49 days; still time is still time.
+  p.moved(0xFFFFFF00u);
+  EXPECT_FALSE(p.hide_at_picture(0xFFFFFF80u));
+  EXPECT_TRUE(p.hide_at_picture(0xFFFFFF00u + PointerIdle::kStillMs));
 }
 
 TEST(SdlKeys, TypedKeysBecomeBiosCodes) {

@@ -39,7 +39,9 @@ TEST(Binary, BadHostOptionsExitWith64AndAMessageOnStandardError) {
   }
 }
 
-TEST(Binary, AWindowThatCannotOpenExitsWith69) {
+// With no display, only a run that shows a picture needs the window: the help pages and the
+// messages before any picture work as in any terminal, and never open a window.
+TEST(Binary, WithNoDisplayOnlyARunThatShowsAPictureEndsWith69) {
   test::TempDir dir;
   tools::TgaPicture p;
   p.width = 320;
@@ -47,14 +49,32 @@ TEST(Binary, AWindowThatCannotOpenExitsWith69) {
   p.pixels.assign(320 * 200, 1);
   p.palette.assign(256 * 3, 0x40);
   dir.write("A.TGA", tools::WriteTga(p));
-  // No display to open a window on: the host says so and the program stops.
-  test::ProgramResult r =
-      test::RunProgram("/usr/bin/env",
-                       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
-                        VISTREL_BINARY, "--virtual-clock", "A.TGA", "P1"},
-                       dir.path());
-  EXPECT_EQ(r.status, 69) << r.out << r.err;
-  EXPECT_EQ(r.err.rfind("vistrel: ", 0), 0u) << r.err;
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // what standard output must hold
+  };
+  const Case cases[] = {
+      {{}, 0, "VISTREL CONTROL KEYS"},
+      {{"NOFILE.GIF"}, 5, "File not found: NOFILE.GIF\n"},
+      {{"A.TGA", "Q"}, 7, "Unknown file parameter: Q\n"},
+      {{"A.TGA", "P1"}, 69, ""},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {
+        "-u",           "DISPLAY",        "-u", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER=x11",
+        VISTREL_BINARY, "--virtual-clock"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    test::ProgramResult r = test::RunProgram("/usr/bin/env", args, dir.path());
+    const std::string name = c.args.empty() ? "(no file)" : c.args[0];
+    EXPECT_EQ(r.status, c.status) << name << ": " << r.out << r.err;
+    EXPECT_NE(r.out.find(c.out), std::string::npos) << name << ": " << r.out;
+    if (c.status == 69) {
+      EXPECT_EQ(r.err.rfind("vistrel: cannot open a window", 0), 0u) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "") << name;
+    }
+  }
 }
 
 TEST(Binary, ATerminalOnStandardInputIsLeftAsItWasFound) {

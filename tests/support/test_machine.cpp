@@ -67,6 +67,11 @@ std::string TempDir::write(std::string_view name, std::string_view text) const {
   return write(name, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+std::string ReadTextFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 std::vector<uint8_t> TempDir::read(std::string_view name) const {
   std::ifstream in(path(name), std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});

@@ -43,6 +43,9 @@ class TestMachine {
   std::unique_ptr<platform::Machine> machine_;
 };
 
+// A whole file as text; empty when it cannot be read.
+std::string ReadTextFile(const std::string& path);
+
 class TempDir {
  public:
   TempDir();

@@ -1,0 +1,273 @@
+// The real window on a virtual X display (Xvfb): it opens only for pictures, its title names the
+// item, it can be resized and switched to full screen, and what it shows is the picture scaled
+// to a 4:3 area with crisp pixels and black bars.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/screen_layout.h"
+#include "lib/gif_writer.h"
+#include "support/run_program.h"
+#include "support/test_machine.h"
+
+namespace vistrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A virtual X display of its own, 1280x1024 in true colour, with a window manager as on a
+// desktop (full screen is asked of it), both gone with the object.
+class Xvfb {
+ public:
+  Xvfb() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    server_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp"},
+                    fds[0]);
+    close(fds[1]);
+    char buf[16] = {};
+    ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it is ready
+    close(fds[0]);
+    if (n <= 0) return;
+    display_ = ":" + std::string(buf, size_t(n - (buf[n - 1] == '\n')));
+    setenv("DISPLAY", display_.c_str(), 1);
+    manager_ = Start({"openbox"}, -1);
+    for (int i = 0; i < 100 && !manager_ready(); ++i) std::this_thread::sleep_for(100ms);
+  }
+  ~Xvfb() {
+    for (pid_t pid : {manager_, server_}) {
+      if (pid <= 0) continue;
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+  const std::string& display() const { return display_; }
+  bool manager_ready() const {
+    return test::RunProgram("/bin/sh", {"-c", "xprop -root _NET_SUPPORTING_WM_CHECK"})
+               .out.find("window id") != std::string::npos;
+  }
+
+ private:
+  static pid_t Start(std::vector<std::string> args, int close_fd) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (close_fd >= 0) close(close_fd);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  pid_t server_ = -1, manager_ = -1;
+  std::string display_;
+};
+
+// A shell command against the display; its standard output.
+test::ProgramResult OnDisplay(const Xvfb& x, const std::string& command) {
+  return test::RunProgram("/bin/sh", {"-c", "DISPLAY=" + x.display() + " " + command});
+}
+
+// An RGB24 screenshot of one window (or the root) as ImageMagick's `import` takes it.
+struct Shot {
+  int w = 0, h = 0;
+  std::vector<uint8_t> rgb;
+  const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * w + x) * 3]; }
+};
+
+Shot Screenshot(const Xvfb& x, const std::string& window, const std::string& file) {
+  Shot s;
+  if (OnDisplay(x, "import -window " + window + " -depth 8 ppm:" + file).status != 0) return s;
+  std::ifstream in(file, std::ios::binary);
+  std::string magic;
+  int maxval = 0;
+  in >> magic >> s.w >> s.h >> maxval;
+  in.get();
+  if (magic != "P6" || maxval != 255) return Shot{};
+  s.rgb.resize(size_t(s.w) * s.h * 3);
+  in.read(reinterpret_cast<char*>(s.rgb.data()), std::streamsize(s.rgb.size()));
+  return s;
+}
+
+// The test picture: 320x200 of 16 colours in blocks of 5 pixels, with a one-pixel grid of
+// another colour every 40, so that blur, a wrong aspect or an offset all show.
+constexpr int W = 320, H = 200;
+uint8_t PixelAt(int x, int y) {
+  if (x % 40 == 0 || y % 40 == 0) return 15;
+  return uint8_t(((x / 5) + (y / 5) * 3) % 15);
+}
+std::vector<uint8_t> Palette() {
+  std::vector<uint8_t> p(16 * 3);
+  for (int i = 0; i < 16; ++i) {
+    p[i * 3] = uint8_t((i * 37) & 0xFC);
+    p[i * 3 + 1] = uint8_t((i * 91 + 40) & 0xFC);
+    p[i * 3 + 2] = uint8_t((255 - i * 16) & 0xFC);
+  }
+  return p;
+}
+// An 8-bit palette value as the DAC holds it (6 bits) and the screen shows it again.
+uint8_t Shown(uint8_t v) {
+  const uint8_t dac = v >> 2;
+  return uint8_t((dac << 2) | (dac >> 4));
+}
+
+// Compares a window's content with the picture scaled into the 4:3 place FitPicture gives it:
+// every pixel must show the source pixel it covers or, on the edge between two source pixels,
+// its neighbour (the renderer may round such an edge the other way); bars must be black.
+// Returns the share of pixels that matched exactly, or -1 at the first that cannot be right.
+double MatchScaled(const Shot& s, std::string& why) {
+  const std::vector<uint8_t> pal = Palette();
+  const host::Rect r = host::FitPicture(W, H, s.w, s.h);
+  size_t exact = 0;
+  for (int y = 0; y < s.h; ++y) {
+    for (int x = 0; x < s.w; ++x) {
+      const uint8_t* got = s.at(x, y);
+      auto is = [&](int sx, int sy) {
+        if (sx < 0 || sy < 0 || sx >= W || sy >= H) return false;
+        const uint8_t* c = &pal[PixelAt(sx, sy) * 3];
+        return got[0] == Shown(c[0]) && got[1] == Shown(c[1]) && got[2] == Shown(c[2]);
+      };
+      if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) {
+        if (got[0] || got[1] || got[2]) {
+          why = "bar not black at " + std::to_string(x) + "," + std::to_string(y);
+          return -1;
+        }
+        ++exact;
+        continue;
+      }
+      const int sx = int(int64_t(x - r.x) * W / r.w), sy = int(int64_t(y - r.y) * H / r.h);
+      if (is(sx, sy)) {
+        ++exact;
+        continue;
+      }
+      bool near = false;
+      for (int dy = -1; dy <= 1 && !near; ++dy)
+        for (int dx = -1; dx <= 1 && !near; ++dx) near = is(sx + dx, sy + dy);
+      if (!near) {
+        why = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is not source pixel " +
+              std::to_string(sx) + "," + std::to_string(sy) + " nor a neighbour";
+        return -1;
+      }
+    }
+  }
+  return double(exact) / (double(s.w) * s.h);
+}
+
+// Retries a screenshot until it matches or a few seconds passed (the window redraws when the
+// program next polls, after the resize reached it).
+void ExpectShowsThePictureScaled(const Xvfb& x, const std::string& window, const std::string& file,
+                                 int want_w, int want_h) {
+  std::string why;
+  Shot s;
+  double share = -1;
+  for (int tries = 0; tries < 50; ++tries) {
+    s = Screenshot(x, window, file);
+    why.clear();
+    if (s.w == want_w && s.h == want_h) {
+      share = MatchScaled(s, why);
+      if (share > 0.97) return;
+    } else {
+      why = "window is " + std::to_string(s.w) + "x" + std::to_string(s.h);
+    }
+    std::this_thread::sleep_for(200ms);
+  }
+  ADD_FAILURE() << "the window does not show the picture scaled to " << want_w << "x" << want_h
+                << ": " << why << " (exact share " << share << ")";
+}
+
+TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
+  ASSERT_TRUE(x.manager_ready()) << "openbox did not start (scripts/setup installs it)";
+
+  test::TempDir dir;
+  tools::GifPicture gif;
+  gif.width = W;
+  gif.height = H;
+  gif.global_palette = Palette();
+  tools::GifFrame frame;
+  frame.width = W;
+  frame.height = H;
+  for (int y = 0; y < H; ++y)
+    for (int xx = 0; xx < W; ++xx) frame.pixels.push_back(PixelAt(xx, y));
+  gif.frames.push_back(frame);
+  dir.write("PIC.GIF", tools::WriteGif(gif));
+  // Through a script, so the title must name the picture, not the script that opened it.
+  dir.write("SHOW.TXT", "pic.gif X320 Y200 P\n");
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    if (chdir(dir.path().c_str()) != 0) _exit(127);
+    setenv("DISPLAY", x.display().c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    execl(VISTREL_BINARY, VISTREL_BINARY, "--scale=2", "SHOW.TXT", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+  struct Reap {
+    pid_t pid;
+    ~Reap() {
+      if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } reap{pid};
+
+  // The window appears under the item's name (xdotool waits for it).
+  test::ProgramResult found =
+      OnDisplay(x, "timeout 60 xdotool search --sync --name '^Vistrel - PIC.GIF$' | head -n 1");
+  ASSERT_EQ(found.status, 0) << found.err;
+  const std::string window = found.out.substr(0, found.out.find('\n'));
+  ASSERT_FALSE(window.empty()) << "no window named Vistrel - PIC.GIF";
+  const std::string shot = dir.path("shot.ppm");
+
+  // --scale=2: twice the 4:3 area of 320x200 with its tall pixels.
+  ExpectShowsThePictureScaled(x, window, shot, 640, 480);
+
+  // Wider than 4:3: bars left and right, the pixels still crisp.
+  ASSERT_EQ(OnDisplay(x, "xdotool windowsize --sync " + window + " 1000 600").status, 0);
+  ExpectShowsThePictureScaled(x, window, shot, 1000, 600);
+
+  // F11: the whole screen, as the window's own key (the program never sees it).
+  const std::string keys = "xdotool windowactivate --sync " + window + " key --clearmodifiers ";
+  OnDisplay(x, keys + "F11");
+  ExpectShowsThePictureScaled(x, window, shot, 1280, 1024);
+  // Alt+Enter: back to the window as it was.
+  OnDisplay(x, keys + "alt+Return");
+  ExpectShowsThePictureScaled(x, window, shot, 1000, 600);
+
+  // Esc in the window ends the show normally.
+  OnDisplay(x, keys + "Escape");
+  int status = -1;
+  bool ended = false;
+  for (int i = 0; i < 100 && !ended; ++i) {
+    ended = waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(100ms);
+  }
+  ASSERT_TRUE(ended) << "still running after Esc";
+  reap.pid = -1;
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+}  // namespace
+}  // namespace vistrel
