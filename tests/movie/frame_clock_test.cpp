@@ -19,7 +19,7 @@ class FrameClockTest : public ::testing::Test {
   void SetUp() override {
     ResetFrameClock();
     // Start from a frame that was just shown: its wait is over when this returns.
-    Wait_Frame_Time(0, FLI_DELAY_UNIT);
+    Wait_Frame_Time(0);
   }
   test::TestMachine machine_;
 };
@@ -31,9 +31,10 @@ TEST_F(FrameClockTest, WaitsTheDelayInItsUnit) {
   const Case cases[] = {
       {5, FLI_DELAY_UNIT}, {1, FLI_DELAY_UNIT}, {40, FLC_DELAY_UNIT}, {70, VSL_DELAY_UNIT}};
   for (const Case& c : cases) {
-    Wait_Frame_Time(c.delay, c.unit);  // this frame is due at once; the next in delay x unit
+    // This frame is due at once; the next in delay x unit.
+    Wait_Frame_Time(Frame_Delay_Clocks(c.delay, c.unit, 1.0f));
     const uint32_t start = Get_Timer();
-    Wait_Frame_Time(0, c.unit);
+    Wait_Frame_Time(0);
     const uint32_t waited = Get_Timer() - start;
     EXPECT_GE(waited + SLACK, c.delay * c.unit) << c.delay << " x " << c.unit;
     EXPECT_LE(waited, c.delay * c.unit + SLACK) << c.delay << " x " << c.unit;
@@ -41,13 +42,13 @@ TEST_F(FrameClockTest, WaitsTheDelayInItsUnit) {
 }
 
 TEST_F(FrameClockTest, LateFrameComesAtOnceAndTheNextIsTimedFromIt) {
-  Wait_Frame_Time(5, FLI_DELAY_UNIT);
+  Wait_Frame_Time(5 * FLI_DELAY_UNIT);
   platform::delay(300);  // the frame's drawing (or a hold) took far longer than its delay
   uint32_t start = Get_Timer();
-  Wait_Frame_Time(5, FLI_DELAY_UNIT);
+  Wait_Frame_Time(5 * FLI_DELAY_UNIT);
   EXPECT_LE(Get_Timer() - start, SLACK);  // no wait
   start = Get_Timer();
-  Wait_Frame_Time(5, FLI_DELAY_UNIT);
+  Wait_Frame_Time(5 * FLI_DELAY_UNIT);
   const uint32_t waited = Get_Timer() - start;
   EXPECT_GE(waited + SLACK, 5 * FLI_DELAY_UNIT);  // a whole delay after the late frame
   EXPECT_LE(waited, 5 * FLI_DELAY_UNIT + SLACK);
@@ -55,7 +56,7 @@ TEST_F(FrameClockTest, LateFrameComesAtOnceAndTheNextIsTimedFromIt) {
 
 TEST_F(FrameClockTest, SpeedZeroNeverWaits) {
   const uint32_t start = Get_Timer();
-  for (int i = 0; i < 50; i++) Wait_Frame_Time(0, FLI_DELAY_UNIT);
+  for (int i = 0; i < 50; i++) Wait_Frame_Time(0);
   EXPECT_LE(Get_Timer() - start, 50 * SLACK);
 }
 
@@ -64,12 +65,12 @@ TEST_F(FrameClockTest, SpeedZeroNeverWaits) {
 TEST_F(FrameClockTest, DueTimeFarAheadIsNotWaitedFor) {
   const uint32_t start = Get_Timer();
   next_frame_time = start + FRAME_WAIT_WINDOW + 1000;
-  Wait_Frame_Time(5, FLI_DELAY_UNIT);
+  Wait_Frame_Time(5 * FLI_DELAY_UNIT);
   EXPECT_LE(Get_Timer() - start, SLACK);
   // Just inside the window it is.
   const uint32_t near = Get_Timer();
   next_frame_time = near + FRAME_WAIT_WINDOW - 1000;
-  Wait_Frame_Time(0, FLI_DELAY_UNIT);
+  Wait_Frame_Time(0);
   EXPECT_GE(Get_Timer() - near + SLACK, FRAME_WAIT_WINDOW - 1000);
 }
 
