@@ -147,9 +147,9 @@ uint16_t Preload_FLC(int handle) {
     uint32_t size = 0;
     // Whole, the frames must stay inside the movie bytes the header gave; streaming, the frame
     // must fit the buffer (with the pad byte an XMS move may bring along).
-    result = single_frame ? ReadFrame(handle, at, stream_capacity - 1, ERR_TOO_LARGE, size)
-                          : ReadFrame(handle, at, extent.bytes - FLC_image_bytes,
-                                      ERR_FLC_CORRUPT, size);
+    result = single_frame
+                 ? ReadFrame(handle, at, stream_capacity - 1, ERR_TOO_LARGE, size)
+                 : ReadFrame(handle, at, extent.bytes - FLC_image_bytes, ERR_FLC_CORRUPT, size);
     if (result != 0) {
       Free_EMS(EMS_handle);
       return result;
