@@ -354,5 +354,65 @@ TEST_F(FlcPlayerTest, ErrorsEndTheProgramWithTheirText) {
   }
 }
 
+// The frame clock keeps each delay in timer clocks after the speed factor, and waits for a
+// frame due further ahead than 2.15 s when its own delay says so: the time between the first
+// and the last of N frames is (N - 1) delays.
+TEST_F(FlcPlayerTest, FramesComeAtTheirDelayTimesTheSpeedFactor) {
+  struct Case {
+    const char* what;
+    uint32_t speed_ms;
+    const char* params;
+    double frame_ms;
+  };
+  const Case cases[] = {
+      {"3-second frames", 3000, " L1", 3000.0},
+      {"S0.25 on a 700 ms movie", 700, " L1 S0.25", 2800.0},
+      {"S2 on a 75 ms movie", 75, " L1 S2", 37.5},
+  };
+  auto play_ms = [&](const Bytes& movie, const char* params) {
+    Start({});
+    const double start = machine_->machine().now_ms();
+    EXPECT_EQ(Play(movie, params), 0) << Out();
+    return machine_->machine().now_ms() - start;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FlcOptions o;
+    o.speed = c.speed_ms;
+    const double one = play_ms(tools::EncodeFlc(test::FlcTestPictures(64, 40, 1), o), c.params);
+    const double five = play_ms(tools::EncodeFlc(test::FlcTestPictures(64, 40, 5), o), c.params);
+    EXPECT_NEAR(five - one, 4 * c.frame_ms, 4 * c.frame_ms / 100 + 20.0);
+  }
+}
+
+// A movie that just fits memory (its image plus the four pages of the window) is loaded whole;
+// one byte more and it streams, with the same pictures.
+TEST_F(FlcPlayerTest, MovieThatJustFitsAndOneByteMore) {
+  const FlcPicture picture = test::FlcTestPicture(64, 40, 0);
+  for (uint32_t extra : {0u, 1u}) {
+    SCOPED_TRACE(extra);
+    Start(Memory(0, 65536, 256));
+    const uint32_t fits = (dos_memory_avail / EMS_PAGE_SIZE - 4) * EMS_PAGE_SIZE;
+    auto frame1 = [&](uint32_t stamp) {
+      return tools::FlcFrame(
+          {tools::Chunk(tools::CHUNK_COLOR256,
+                        tools::ColorData({{0, tools::EightBitPalette(picture.palette)}})),
+           tools::Chunk(tools::CHUNK_STAMP, Bytes(stamp, 0)),
+           tools::Chunk(tools::CHUNK_BRUN, tools::BrunData(picture.pixels.data(), 64, 40))},
+          false);
+    };
+    const Bytes ring = tools::FlcFrame({}, false);
+    const uint32_t base = uint32_t(frame1(0).size() + ring.size());
+    tools::FlcHeader header;
+    header.width = 64;
+    header.height = 40;
+    const Bytes movie = tools::FlcFile(header, {frame1(fits + extra - base), ring});
+    ASSERT_EQ(movie.size() - 128, fits + extra);
+    EXPECT_EQ(Play(movie, " L2"), 0) << Out();
+    EXPECT_EQ(single_frame, extra);
+    EXPECT_EQ(test::FirstWrongRow(picture), -1);
+  }
+}
+
 }  // namespace
 }  // namespace vistrel

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "input/timer.h"
 #include "platform/runtime.h"
 #include "support/test_machine.h"
@@ -72,6 +74,43 @@ TEST_F(FrameClockTest, DueTimeFarAheadIsNotWaitedFor) {
   next_frame_time = near + FRAME_WAIT_WINDOW - 1000;
   Wait_Frame_Time(0);
   EXPECT_GE(Get_Timer() - near + SLACK, FRAME_WAIT_WINDOW - 1000);
+}
+
+// A due time beyond the fixed window but within the delay that scheduled it (plus a tick) is
+// waited for: long frame delays and slow speed factors play slowly.
+TEST_F(FrameClockTest, LongDelayIsWaitedFor) {
+  for (uint32_t ms : {2500u, 3000u, 60000u}) {
+    SCOPED_TRACE(ms);
+    const uint32_t delay = Frame_Delay_Clocks(ms, FLC_DELAY_UNIT, 1.0f);
+    Wait_Frame_Time(delay);
+    const uint32_t start = Get_Timer();
+    Wait_Frame_Time(0);
+    EXPECT_GE(Get_Timer() - start + SLACK, delay);
+    EXPECT_LE(Get_Timer() - start, delay + SLACK);
+  }
+}
+
+// Delays in timer clocks, rounded only once, after the factor.
+TEST(FrameDelayClocks, SpeedFactorIsExact) {
+  struct Case {
+    uint32_t delay, unit;
+    float speed;
+    uint32_t clocks;
+  };
+  const Case cases[] = {
+      {5, FLI_DELAY_UNIT, 0.5f, 42613},      // S2: exactly half of 85,225 clocks
+      {1, FLI_DELAY_UNIT, 0.5f, 8523},       // not 0: still paced
+      {1, FLI_DELAY_UNIT, 1.5f, 25568},      // the - key changes a delay of 1
+      {700, FLC_DELAY_UNIT, 4.0f, 3340400},  // S0.25
+      {0, FLC_DELAY_UNIT, 4.0f, 0},          // speed 0 in the header
+      {100, FLC_DELAY_UNIT, 0.0f, 0},        // S0: as fast as it goes
+      {0xFFFFFFFF, FLC_DELAY_UNIT, 20.0f, FRAME_DELAY_MAX},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Frame_Delay_Clocks(c.delay, c.unit, c.speed), c.clocks)
+        << c.delay << " x " << c.unit << " x " << c.speed;
+  }
+  EXPECT_EQ(Frame_Delay_Clocks(5, FLI_DELAY_UNIT, std::numeric_limits<float>::quiet_NaN()), 0u);
 }
 
 }  // namespace
