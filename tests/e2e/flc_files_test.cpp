@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,38 @@ TEST(FlcFiles, MovieWithoutItsRingFrameIsRefused) {
     EXPECT_EQ(run.status, 25) << memory;
     EXPECT_EQ(run.out, "Bad or Corrupted File: HOPPER.FLC\n") << memory;
   }
+}
+
+// The damaged movies of the corpus under an FLC name, as they are and with the FLC magic
+// number written over theirs, so that their chunks reach the FLC decoders: each plays or ends
+// with an FLC message, whether held whole or streamed.
+TEST(FlcFiles, DamagedCorpusMoviesEndWithAnFlcCode) {
+  if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no corpus movies to play";
+  TempDir dir;
+  bool any = false;
+  for (const auto& entry : std::filesystem::directory_iterator(Corpus() + "/malformed")) {
+    if (entry.path().extension() != ".fli") continue;
+    any = true;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+    for (bool flc_magic : {false, true}) {
+      if (flc_magic && bytes.size() >= 6) {
+        bytes[4] = 0x12;
+        bytes[5] = 0xAF;
+      }
+      dir.write("M.FLC", bytes);
+      for (const char* memory : {"--ems=65536", "--ems=0"}) {
+        ProgramResult run =
+            RunVistrel({"--headless", "--virtual-clock", memory, "M.FLC", "L1"}, dir.path());
+        SCOPED_TRACE(entry.path().filename().string() + (flc_magic ? " as FLC " : " ") + memory);
+        // 2: a size in the header or a frame too large for the memory at hand.
+        EXPECT_TRUE(run.status == 0 || run.status == 2 || (run.status >= 23 && run.status <= 25))
+            << run.status;
+      }
+    }
+  }
+  EXPECT_TRUE(any) << "no .fli file in the corpus's malformed folder";
 }
 
 }  // namespace

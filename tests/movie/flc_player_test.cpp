@@ -14,7 +14,9 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "display/bank.h"
 #include "display/palette.h"
+#include "display/svga.h"
 #include "display/video_mode.h"
 #include "lib/flc_writer.h"
 #include "memory/memory.h"
@@ -411,6 +413,29 @@ TEST_F(FlcPlayerTest, MovieThatJustFitsAndOneByteMore) {
     EXPECT_EQ(Play(movie, " L2"), 0) << Out();
     EXPECT_EQ(single_frame, extra);
     EXPECT_EQ(test::FirstWrongRow(picture), -1);
+  }
+}
+
+// K on the previous item: no mode is set and the screen is not cleared; the movie plays over
+// the kept picture in the previous item's mode.
+TEST_F(FlcPlayerTest, PlaysOverTheKeptPicture) {
+  Start({});
+  SetVideoMode(Select_Resolution(800, 600, mode_640x480x8));
+  ASSERT_EQ(driver_xres, 800);
+  ScrFill(FillRect{0, 0, int16_t(driver_xres - 1), int16_t(driver_yres - 1), 0x33});
+  PlayParams.keep = 1;
+  const FlcPicture picture = test::FlcTestPicture(100, 50, 0);
+  EXPECT_EQ(Play(tools::EncodeFlc({picture}), " L1"), 0) << Out();
+  EXPECT_EQ(driver_xres, 800);
+  std::vector<uint8_t> row(driver_xres);
+  for (int y = 0; y < driver_yres; y++) {
+    std::vector<uint8_t> expected = test::ExpectedRow(picture, y);
+    const bool movie_row = y >= 275 && y < 325;
+    for (int x = 0; x < driver_xres; x++) {
+      if (!movie_row || x < 350 || x >= 450) expected[x] = 0x33;
+    }
+    ReadScreenRow(uint16_t(y), row.data());
+    ASSERT_EQ(row, expected) << "row " << y;
   }
 }
 
