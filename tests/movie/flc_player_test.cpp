@@ -23,6 +23,7 @@
 #include "memory/preload.h"
 #include "movie/decode.h"
 #include "movie/flc_pictures.h"
+#include "movie/frame_clock.h"
 #include "movie/player_machine.h"
 #include "platform/dos.h"
 
@@ -180,6 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
         Shape{"DOS memory, whole", 500, 300, Memory(0, 65536, 560), " L2", {}, 640, 480},
         Shape{"streamed from XMS", 640, 480, Memory(0, 65536, 256), " L2", {}, 640, 480},
         Shape{"streamed from the file", 640, 480, Memory(0, 0, 256), " L2", {}, 640, 480},
+        // Odd frame sizes: the XMS driver moves only even lengths.
+        Shape{"odd frame sizes streamed from XMS", 640, 480, Memory(0, 65536, 256), " L2",
+              OddFrames(), 640, 480},
         Shape{"streamed from the file, EMS", 640, 480, Memory(240, 0, 256), " L2", {}, 640, 480}),
     [](const ::testing::TestParamInfo<Shape>& info) { return std::to_string(info.index); });
 
@@ -437,6 +441,21 @@ TEST_F(FlcPlayerTest, PlaysOverTheKeptPicture) {
     ReadScreenRow(uint16_t(y), row.data());
     ASSERT_EQ(row, expected) << "row " << y;
   }
+}
+
+// The first frame of a movie is shown at once, whatever due time an earlier item left behind
+// (here kept, as no mode set clears it after a K).
+TEST_F(FlcPlayerTest, FirstFrameComesAtOnce) {
+  Start({});
+  SetVideoMode(mode_640x480x8);
+  PlayParams.keep = 1;
+  FlcOptions o;
+  o.speed = 2000;
+  const Bytes movie = tools::EncodeFlc(test::FlcTestPictures(64, 40, 1), o);
+  Wait_Frame_Time(Frame_Delay_Clocks(2000, FLC_DELAY_UNIT, 1.0f));  // due 2 s from now
+  const double start = machine_->machine().now_ms();
+  EXPECT_EQ(Play(movie, " L1"), 0) << Out();
+  EXPECT_LT(machine_->machine().now_ms() - start, 500.0);
 }
 
 }  // namespace
