@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/crc32.h"
+#include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
 #include "lib/gif_writer.h"
 #include "support/run_program.h"
@@ -67,6 +68,9 @@ class Guide {
       frames[n].palette.assign(768, uint8_t(10 * n));
     }
     dir.write("DEMO.FLI", tools::EncodeFli(frames, 5));
+    dir.write("INTRO.FLC", Flc(400, 300));
+    // Larger than the DOS memory left when there is no EMS: it has to stream from its file.
+    dir.write("BIG.FLC", Flc(640, 480));
     // A show copied from a DOS machine's drive C:, with the case its files had there.
     dir.write("oldpc/ANIM/Intro.fli", tools::EncodeFli(frames, 5));
     dir.write("oldpc/ANIM/SHOW.TXT", "C:\\ANIM\\INTRO.FLI L1\r\nc:\\anim\\intro.fli L1 S2\r\n");
@@ -94,6 +98,23 @@ class Guide {
   test::TempDir dir;
 
  private:
+  // A movie of three pictures of noise, which no run-length coding shrinks.
+  static std::vector<uint8_t> Flc(int width, int height) {
+    std::vector<tools::FlcPicture> pictures(3);
+    uint32_t seed = 1;
+    for (tools::FlcPicture& p : pictures) {
+      p.width = width;
+      p.height = height;
+      for (int i = 0; i < width * height; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        p.pixels.push_back(uint8_t(seed >> 16));
+      }
+      p.palette.assign(768, 0);
+      for (int i = 0; i < 768; ++i) p.palette[i] = uint8_t(i % 64);
+    }
+    return tools::EncodeFlc(pictures);
+  }
+
   static std::string Quote(const std::string& s) {
     std::string out;
     for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -141,6 +162,18 @@ const std::vector<Case>& VistrelCases() {
        [](const Guide& g, const std::string& c) { ExpectClean(g.RunVistrel(c), c); }},
       {"vistrel DEMO.FLI L3 S2",
        [](const Guide& g, const std::string& c) { ExpectClean(g.RunVistrel(c), c); }},
+      // A single movie named without L plays until a control key: Esc after a few passes.
+      {"vistrel INTRO.FLC X800 Y600",
+       [](const Guide& g, const std::string& c) {
+         ExpectClean(g.RunVistrel(c, "--keys=2:Esc --frames=out"), c);
+         EXPECT_NE(ReadText(g.dir.path("out/frames.log")).find(" 800 600 "), std::string::npos)
+             << "not shown on an 800x600 screen";
+       }},
+      {"vistrel --ems=0 --xms=0 BIG.FLC",
+       [](const Guide& g, const std::string& c) {
+         ExpectClean(g.RunVistrel(c, "--keys=3:Esc --frames=out"), c);
+         EXPECT_NE(ReadText(g.dir.path("out/frames.log")).find(" 640 480 "), std::string::npos);
+       }},
       {"vistrel --headless --virtual-clock --frames=out DEMO.FLI L1",
        [](const Guide& g, const std::string& c) {
          ExpectClean(g.RunVistrel(c), c);
