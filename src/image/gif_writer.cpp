@@ -1,7 +1,5 @@
 // The GIF snapshot: GIF87a, the DAC's 256 colours as the global colour table, and the whole
-// screen as one image compressed with LZW. The code table is a tree of first-child and
-// next-sibling links kept in the caller's work area, so a lookup walks only the strings that
-// share one prefix and nothing needs hashing.
+// screen as one image compressed with LZW.
 #include <cstring>
 
 #include "control/fatal_error.h"
@@ -19,17 +17,18 @@ constexpr uint16_t END_CODE = 257;
 constexpr uint16_t FIRST_FREE = 258;
 constexpr uint32_t MAX_CODES = 4096;
 constexpr int MAX_CODE_SIZE = 12;
-constexpr uint32_t TABLE_BYTES = 3 * MAX_CODES * sizeof(uint16_t);
 constexpr uint32_t SUB_BLOCK = 255;
 
 SnapOut gif_out;
 
-// The code tables in the work area: for code k, the last byte of its string, the first code
-// that extends it by a byte, and the next code with the same prefix (0: none, since no added
-// code is below FIRST_FREE).
-uint16_t* child = nullptr;
-uint16_t* suffix = nullptr;
-uint16_t* sibling = nullptr;
+// The code table: each string in it is a code already there (its prefix) and one more byte, and
+// is found by those two through an open-addressed hash, at most a quarter full, so a lookup
+// takes one probe or two. A slot holds prefix << 20 | byte << 12 | code; 0 is a free slot (no
+// added code is 0). A table of links from each code to its extensions would walk several of
+// them per pixel, and the wrong turns at each step cost a snapshot of 1024x768 twice the time.
+constexpr int HASH_BITS = 14;
+constexpr uint32_t HASH_SIZE = 1u << HASH_BITS;
+uint32_t strings[HASH_SIZE];
 int code_size = 0;
 uint32_t next_free = 0;
 
@@ -43,11 +42,11 @@ uint32_t block_bytes = 0;
 void InitTable() {
   code_size = 9;
   next_free = FIRST_FREE;
-  std::memset(child, 0, TABLE_BYTES);
+  std::memset(strings, 0, sizeof strings);
 }
 
-// Data collects in the part of the work area behind the tables, so that the file is written in
-// large pieces; with no room there it goes straight to the file.
+// Data collects in the work area, so that the file is written in large pieces; with no room
+// there it goes straight to the file.
 void Emit(const uint8_t* data, uint32_t n) {
   if (gif_out.size >= 1 + SUB_BLOCK) {
     SnapPut(gif_out, data, n);
@@ -96,20 +95,15 @@ void EncodeGIF() {
     const uint8_t* row = SnapRow(y);
     for (uint32_t x = start; x < driver_xres; ++x) {
       const uint8_t v = row[x];
-      uint16_t* link = &child[prefix];
-      uint32_t k = *link;
-      while (k != 0 && suffix[k] != v) {
-        link = &sibling[k];
-        k = *link;
-      }
-      if (k != 0) {
-        prefix = k;
+      const uint32_t key = prefix << 8 | v;
+      uint32_t h = (key * 2654435761u) >> (32 - HASH_BITS);
+      uint32_t entry;
+      while ((entry = strings[h]) != 0 && entry >> 12 != key) h = (h + 1) & (HASH_SIZE - 1);
+      if (entry != 0) {
+        prefix = entry & 0xFFF;
         continue;
       }
-      if (next_free < MAX_CODES) {
-        *link = uint16_t(next_free);
-        suffix[next_free] = v;
-      }
+      if (next_free < MAX_CODES) strings[h] = key << 12 | next_free;
       PutBits(uint16_t(prefix));
       prefix = v;
       ++next_free;
@@ -140,11 +134,7 @@ void Put16(uint8_t* p, uint16_t v) {
 int SnapGIF(const char* name, uint8_t* buffer, uint32_t size) {
   const int file = SnapCreate(name);
   if (file == -1) return -1;
-  if (size < TABLE_BYTES) SnapFail(file, name, ERR_GIF_EOF);
-  child = reinterpret_cast<uint16_t*>(buffer);
-  suffix = child + MAX_CODES;
-  sibling = suffix + MAX_CODES;
-  SnapOpen(gif_out, file, name, ERR_GIF_EOF, buffer + TABLE_BYTES, size - TABLE_BYTES);
+  SnapOpen(gif_out, file, name, ERR_GIF_EOF, buffer, size);
 
   uint8_t head[13 + 768 + 11];
   std::memcpy(head, "GIF87a", 6);
