@@ -10,11 +10,13 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "control/program_main.h"
 #include "e2e/fli_run_support.h"
 #include "image/program_fixture.h"
+#include "lib/flc_writer.h"
 
 namespace vistrel::test {
 namespace {
@@ -28,11 +30,11 @@ std::vector<FliPicture> Pictures() {
 }
 
 // The files of a folder but the movie and the frames folder.
-std::set<std::string> Snapshots(const std::string& dir) {
+std::set<std::string> Snapshots(const std::string& dir, const std::string& movie = "airplane.fli") {
   std::set<std::string> names;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
     const std::string name = e.path().filename().string();
-    if (name != "airplane.fli" && name != "frames") names.insert(name);
+    if (name != movie && name != "frames") names.insert(name);
   }
   return names;
 }
@@ -95,6 +97,42 @@ TEST_F(SnapshotKeys, SaveTheFrameOnScreen) {
   sequence.erase(std::remove(sequence.begin(), sequence.end(), '.'), sequence.end());
   EXPECT_GE(sequence.size(), 10u);
   EXPECT_TRUE(PlaysInOrder(sequence)) << sequence;
+}
+
+// An FLC movie of 320x200 in the middle of the 640x480 screen: the snapshot is the whole
+// screen, the movie's frame with the margins around it, in the colours of that frame.
+TEST_F(SnapshotKeys, FlcSnapshotIsTheWholeScreen) {
+  std::vector<tools::FlcPicture> pictures;
+  for (const FliPicture& p : Pictures()) pictures.push_back({320, 200, p.pixels, p.palette});
+  tools::FlcOptions options;
+  options.speed = 100;
+  dir.write("tunnel.flc", tools::EncodeFlc(pictures, options));
+  MovieRun run =
+      RunRecorded(dir, {dir.path("tunnel.flc"), "L0"}, "0.55:S,1.0:P,1.2:A,1.5:G,2.0:Esc");
+  ASSERT_EQ(run.result.status, 0) << run.result.out;
+  const std::set<std::string> files = Snapshots(dir.path(), "tunnel.flc");
+  ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
+  const std::string gif = *files.begin(), pcx = *files.rbegin();
+  ASSERT_TRUE(std::regex_match(gif, std::regex("TUNNEL[1-4]\\.GIF"))) << gif;
+  ASSERT_TRUE(std::regex_match(pcx, std::regex("TUNNEL[1-4]\\.PCX"))) << pcx;
+  const int n = pcx[6] - '0';
+  EXPECT_EQ(gif[6] - '0', n % 4 + 1) << "A stepped one frame";
+
+  for (const auto& [file, reader, frame] :
+       {std::tuple{pcx, ReadPCX, n}, std::tuple{gif, ReadGIF, n % 4 + 1}}) {
+    SCOPED_TRACE(file);
+    ReadResult r = ReadPicture(reader, dir.path(file));
+    ASSERT_EQ(r.code, -1);
+    ASSERT_EQ(r.width, 640);
+    ASSERT_EQ(r.height, 480);
+    std::vector<uint8_t> screen(640 * 480, 0);
+    for (int y = 0; y < 200; y++) {
+      std::copy_n(pictures[frame - 1].pixels.begin() + y * 320, 320,
+                  screen.begin() + (140 + y) * 640 + 160);
+    }
+    EXPECT_TRUE(r.pixels == screen);
+    EXPECT_EQ(r.palette, pictures[frame - 1].palette);
+  }
 }
 
 // A folder that takes no files: the keys write nothing and the movie goes on to its end.
