@@ -10,7 +10,6 @@
 #include <regex>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "control/program_main.h"
@@ -112,16 +111,23 @@ TEST_F(SnapshotKeys, FlcSnapshotIsTheWholeScreen) {
   ASSERT_EQ(run.result.status, 0) << run.result.out;
   const std::set<std::string> files = Snapshots(dir.path(), "tunnel.flc");
   ASSERT_EQ(files.size(), 2u) << ::testing::PrintToString(files);
-  const std::string gif = *files.begin(), pcx = *files.rbegin();
+  std::string gif, pcx;
+  for (const std::string& f : files) (f.find(".GIF") != std::string::npos ? gif : pcx) = f;
   ASSERT_TRUE(std::regex_match(gif, std::regex("TUNNEL[1-4]\\.GIF"))) << gif;
   ASSERT_TRUE(std::regex_match(pcx, std::regex("TUNNEL[1-4]\\.PCX"))) << pcx;
   const int n = pcx[6] - '0';
   EXPECT_EQ(gif[6] - '0', n % 4 + 1) << "A stepped one frame";
 
-  for (const auto& [file, reader, frame] :
-       {std::tuple{pcx, ReadPCX, n}, std::tuple{gif, ReadGIF, n % 4 + 1}}) {
+  struct Shot {
+    std::string file;
+    ImageReader reader;
+    int frame;
+  };
+  for (const Shot& shot : {Shot{pcx, ReadPCX, n}, Shot{gif, ReadGIF, n % 4 + 1}}) {
+    const std::string& file = shot.file;
+    const int frame = shot.frame;
     SCOPED_TRACE(file);
-    ReadResult r = ReadPicture(reader, dir.path(file));
+    ReadResult r = ReadPicture(shot.reader, dir.path(file));
     ASSERT_EQ(r.code, -1);
     ASSERT_EQ(r.width, 640);
     ASSERT_EQ(r.height, 480);
