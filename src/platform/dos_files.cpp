@@ -40,7 +40,7 @@ int OpenHost(const char* name, int flags, bool must_exist) {
   std::string path;
   bool exists = false;
   int error = 0;
-  if (!ResolveDosPath(name, path, exists, error)) return Fail(error);
+  if (!machine().dos().resolve(name, path, exists, error)) return Fail(error);
   if (must_exist && !exists) return Fail(2);
   if (exists) {
     struct stat st {};
@@ -111,7 +111,7 @@ int DosDelete(const char* name) {
   std::string path;
   bool exists = false;
   int error = 0;
-  if (!ResolveDosPath(name, path, exists, error)) return Fail(error);
+  if (!machine().dos().resolve(name, path, exists, error)) return Fail(error);
   if (!exists) return Fail(2);
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(5);
