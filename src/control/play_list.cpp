@@ -59,6 +59,28 @@ int Dispatch(int type, char* path, char* params) {
   }
 }
 
+// Starts the directory search for a name's parts. Without an extension each type's extension is
+// tried in table order, and the first with a file gives `type`. False when nothing is found;
+// `path` then holds what to report: the path, or for a name without an extension the path with
+// ".*".
+bool Find_First(char* path, const char* drive, const char* dir, const char* file, const char* ext,
+                platform::ffblk& block, int& type) {
+  using namespace platform;
+  if (ext != nullptr) {
+    fnmerge(path, drive, dir, file, ext);
+    return findfirst(path, &block, 0) == 0;
+  }
+  for (int i = 0; file_types[i][0]; ++i) {
+    fnmerge(path, drive, dir, file, file_types[i]);
+    if (findfirst(path, &block, 0) == 0) {
+      type = i;
+      return true;
+    }
+  }
+  fnmerge(path, drive, dir, file, ".*");
+  return false;
+}
+
 }  // namespace
 
 int Play_Command(char* text, uint8_t from_script) {
@@ -77,21 +99,20 @@ int Play_Command(char* text, uint8_t from_script) {
 
   ffblk block;
   int type = -1;
-  if (!(flags & EXTENSION)) {
-    for (int i = 0; file_types[i][0]; ++i) {
-      fnmerge(path, drive, dir, file, file_types[i]);
-      if (findfirst(path, &block, 0) == 0) {
-        type = i;
-        break;
-      }
+  bool matched = Find_First(path, drive, dir, file, flags & EXTENSION ? ext : nullptr, block, type);
+  if (!matched && from_script) {
+    char there_drive[MAXDRIVE], there_dir[MAXDIR];
+    char there[MAXPATH];
+    if (In_Script_Folder(drive, dir, there_drive, there_dir) &&
+        Find_First(there, there_drive, there_dir, file, flags & EXTENSION ? ext : nullptr, block,
+                   type)) {
+      matched = true;
+      std::strcpy(drive, there_drive);
+      std::strcpy(dir, there_dir);
     }
-    if (type < 0) {
-      fnmerge(path, drive, dir, file, ".*");
-      Fatal_Error(ERR_NOT_FOUND, path);
-    }
-  } else {
-    fnmerge(path, drive, dir, file, ext);
-    if (findfirst(path, &block, 0) != 0) Fatal_Error(ERR_NOT_FOUND, path);
+  }
+  if (!matched) Fatal_Error(ERR_NOT_FOUND, path);
+  if (flags & EXTENSION) {
     for (int i = 0; file_types[i][0]; ++i)
       if (SameText(ext, file_types[i])) type = i;
     if (type < 0) Fatal_Error(ERR_FILE_TYPE, ext);

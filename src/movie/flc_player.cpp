@@ -165,8 +165,8 @@ int PlayFLC(char* path, char* params) {
         frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);
         break;
       case POLL_SNAPSHOT:
-        // The frame writers are not part of the program yet: the key is taken and forgotten.
-        loop.snap_kind = 0;
+        // The frames live in the memory image, never in the work buffer the writers use.
+        Take_Snapshot(loop, path, int16_t(frame_no), 0);
         break;
       default:
         break;

@@ -112,8 +112,8 @@ int PlayFLI(char* path, char* params) {
         frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
         break;
       case POLL_SNAPSHOT:
-        // The frame writers are not part of the program yet: the key is taken and forgotten.
-        loop.snap_kind = 0;
+        // The writers use the whole work buffer, where the next frame's header waits.
+        Take_Snapshot(loop, path, int16_t(frame_no), FLI_FRAME_HEADER);
         break;
       default:
         break;

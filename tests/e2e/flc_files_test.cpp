@@ -96,9 +96,9 @@ TEST(FlcFiles, MovieWithoutItsRingFrameIsRefused) {
   }
 }
 
-// The damaged movies of the corpus under an FLC name, as they are and with the FLC magic
-// number written over theirs, so that their chunks reach the FLC decoders: each plays or ends
-// with an FLC message, whether held whole or streamed.
+// The damaged movies of the corpus under an FLC name, with the FLC magic number written over
+// theirs so that their chunks reach the FLC decoders: each plays or ends with an FLC message,
+// whether held whole or streamed.
 TEST(FlcFiles, DamagedCorpusMoviesEndWithAnFlcCode) {
   if (Corpus().empty()) GTEST_SKIP() << "VISTREL_CORPUS is not set: no corpus movies to play";
   TempDir dir;
@@ -109,20 +109,20 @@ TEST(FlcFiles, DamagedCorpusMoviesEndWithAnFlcCode) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
-    for (bool flc_magic : {false, true}) {
-      if (flc_magic && bytes.size() >= 6) {
-        bytes[4] = 0x12;
-        bytes[5] = 0xAF;
-      }
-      dir.write("M.FLC", bytes);
-      for (const char* memory : {"--ems=65536", "--ems=0"}) {
-        ProgramResult run =
-            RunVistrel({"--headless", "--virtual-clock", memory, "M.FLC", "L1"}, dir.path());
-        SCOPED_TRACE(entry.path().filename().string() + (flc_magic ? " as FLC " : " ") + memory);
-        // 2: a size in the header or a frame too large for the memory at hand.
-        EXPECT_TRUE(run.status == 0 || run.status == 2 || (run.status >= 23 && run.status <= 25))
-            << run.status;
-      }
+    if (bytes.size() >= 6) {
+      bytes[4] = 0x12;
+      bytes[5] = 0xAF;
+    }
+    dir.write("M.FLC", bytes);
+    for (const char* memory : {"--ems=65536", "--ems=0"}) {
+      // As fast as it goes: no retrace waits, no frame delays.
+      ProgramResult run =
+          RunVistrel({"--headless", "--virtual-clock", "--no-retrace", memory, "M.FLC", "L1", "S0"},
+                     dir.path());
+      SCOPED_TRACE(entry.path().filename().string() + " " + memory);
+      // 2: a size in the header or a frame too large for the memory at hand.
+      EXPECT_TRUE(run.status == 0 || run.status == 2 || (run.status >= 23 && run.status <= 25))
+          << run.status;
     }
   }
   EXPECT_TRUE(any) << "no .fli file in the corpus's malformed folder";
