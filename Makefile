@@ -3,7 +3,7 @@ BUILD ?= build
 SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 
-.PHONY: all setup build demo test test-sanitize bench clean
+.PHONY: all setup build demo test test-sanitize bench bench-compare clean
 
 all: build
 
@@ -31,6 +31,10 @@ test-sanitize: setup $(SAN_BUILD)/build.ninja
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Whole-program runs side by side with other programs (installed by the script, for measuring only).
+bench-compare: build
+	bench/compare
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

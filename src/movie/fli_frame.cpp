@@ -5,6 +5,7 @@
 #include "display/palette.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "platform/block_poll.h"
 #include "platform/pc.h"
 
 namespace vistrel {
@@ -19,9 +20,7 @@ void ChaseBeam(const uint8_t* data, uint32_t size) {
   uint16_t skip = size >= 2 ? Get16(data) : 0;
   uint32_t limit = skip == 0 ? 0 : display_poll_count * (uint32_t(skip) + 50) / 200;
   WaitRetraceEnd();
-  for (uint32_t i = 0; i < limit; i++) {
-    if (platform::inportb(0x3DA) & 0x08) break;
-  }
+  platform::ReadPortUntil(0x3DA, 0x08, 0x08, limit);
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ uint32_t LocalTicksSinceMidnight() {
 constexpr uint64_t kSpinWindowNs = 2'000'000;
 // A long delay with the real clock is cut into slices so that input keeps being taken in.
 constexpr uint64_t kDelaySliceNs = 10'000'000;
+// A sleep between polls wakes at least this often to take in keys, window events and signals.
+constexpr uint64_t kSleepSliceNs = 5'000'000;
 
 }  // namespace
 
@@ -138,6 +140,21 @@ void Machine::spin_poll(Poll what) {
     now = clock_->now_ns();
   }
   last = now;
+}
+
+void Machine::pass_until(uint64_t ns) {
+  if (clock_->is_virtual()) {
+    if (ns <= clock_->now_ns()) return;
+    clock_->wait_until(ns);
+    pc_.on_access();
+    return;
+  }
+  for (uint64_t now = clock_->now_ns(); now < ns; now = clock_->now_ns()) {
+    uint64_t wake = std::min(ns, now + kSleepSliceNs);
+    if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
+    clock_->wait_until(wake);
+    poll_input();
+  }
 }
 
 void Machine::wait_ms(uint32_t ms) {

@@ -74,6 +74,11 @@ class Machine : public host::InputSink {
   // emulated time moves by the bus cost alone.
   enum class Poll { Time, Keyboard, Mouse };
   void spin_poll(Poll what);
+  // Polls that cannot find anything new before emulated time `ns` are let pass at once: the
+  // virtual clock jumps there and the access hooks run once, as they would have at the last of
+  // those polls; the real clock sleeps, taking input in at least every few milliseconds and at
+  // each scripted event, so that keys and breaks still arrive on time.
+  void pass_until(uint64_t ns);
   // The runtime's delay: time passes by `ms`, input keeps being taken in.
   void wait_ms(uint32_t ms);
   // Ends the process at once without unwinding (the break handler's way out): the terminal is
