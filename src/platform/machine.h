@@ -106,6 +106,8 @@ class Machine : public host::InputSink {
   std::unique_ptr<DisplayAdapter> display_;
   uint64_t last_poll_ns_[3] = {};
   void take_interrupt();
+  // Real clock: sleeps until `ns`, taking input in as it arrives.
+  void sleep_until(uint64_t ns);
   bool installed_ = false;
 };
 
