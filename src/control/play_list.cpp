@@ -8,6 +8,7 @@
 #include "control/script.h"
 #include "image/image_item.h"
 #include "memory/memory.h"
+#include "movie/flc_player.h"
 #include "movie/fli_player.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -30,7 +31,7 @@ bool SameText(const char* a, const char* b) {
 // A code that has no message of its own, so that only the line below is printed.
 constexpr int ERR_NO_PLAYER = 19;
 
-// The players for these types come later; until then such an item ends the program plainly.
+// The player for this type comes later; until then such an item ends the program plainly.
 [[noreturn]] void NoPlayer(const char* what) {
   platform::ConsoleWrite(std::string(what) + " movies are not supported yet\n");
   Fatal_Error(ERR_NO_PLAYER);
@@ -54,7 +55,7 @@ int Dispatch(int type, char* path, char* params) {
       return ShowImage(&item);
     }
     default:
-      NoPlayer("FLC");
+      return PlayFLC(path, params);
   }
 }
 
