@@ -4,7 +4,7 @@ SAN_BUILD ?= build-sanitize
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup build demo test test-sanitize bench install deb clean
+.PHONY: all setup build demo test test-sanitize bench bench-compare install deb clean
 
 all: build
 
@@ -40,6 +40,10 @@ test-sanitize: setup $(SAN_BUILD)/build.ninja
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# Whole-program runs side by side with other programs (installed by the script, for measuring only).
+bench-compare: build
+	bench/compare
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

@@ -5,6 +5,7 @@
 
 #include "display/bank.h"
 #include "display/video_mode.h"
+#include "platform/block_poll.h"
 #include "platform/pc.h"
 
 namespace vistrel {
@@ -29,8 +30,15 @@ constexpr uint16_t INPUT_STATUS_1 = 0x3DA;
 constexpr uint8_t VERTICAL_RETRACE = 0x08;
 constexpr uint32_t POLL_COUNT_LIMIT = 1u << 30;
 
-bool InRetrace() {
-  return (inportb(INPUT_STATUS_1) & VERTICAL_RETRACE) != 0;
+// Reads the status register until the retrace bit is `wanted`, within the budget of reads left;
+// false when the budget ran out first. The reads are the platform's block poll, which makes
+// exactly the reads a loop here would make.
+bool ReadRetraceUntil(bool wanted, uint32_t& budget) {
+  platform::PortPoll poll = platform::ReadPortUntil(INPUT_STATUS_1, VERTICAL_RETRACE,
+                                                    wanted ? VERTICAL_RETRACE : 0, budget);
+  if (!poll.matched) return false;
+  budget -= poll.reads - 1;
+  return true;
 }
 }  // namespace
 
@@ -38,35 +46,13 @@ void WaitRetraceStart() {
   if (no_retrace_start) return;
   uint32_t budget = RETRACE_POLL_LIMIT;
   // Let a retrace already in progress pass, so that we return at the start of the next one.
-  while (InRetrace()) {
-    if (--budget == 0) {
-      no_retrace_start = 1;
-      return;
-    }
-  }
-  while (!InRetrace()) {
-    if (--budget == 0) {
-      no_retrace_start = 1;
-      return;
-    }
-  }
+  if (!ReadRetraceUntil(false, budget) || !ReadRetraceUntil(true, budget)) no_retrace_start = 1;
 }
 
 void WaitRetraceEnd() {
   if (no_retrace_end) return;
   uint32_t budget = RETRACE_POLL_LIMIT;
-  while (!InRetrace()) {
-    if (--budget == 0) {
-      no_retrace_end = 1;
-      return;
-    }
-  }
-  while (InRetrace()) {
-    if (--budget == 0) {
-      no_retrace_end = 1;
-      return;
-    }
-  }
+  if (!ReadRetraceUntil(true, budget) || !ReadRetraceUntil(false, budget)) no_retrace_end = 1;
 }
 
 uint16_t TestDAC() {
@@ -76,7 +62,9 @@ uint16_t TestDAC() {
   // stall the start for minutes, so the count stays 0.
   uint32_t count = 0;
   if (!no_retrace_end) {
-    while (count < POLL_COUNT_LIMIT && !InRetrace()) ++count;
+    platform::PortPoll poll = platform::ReadPortUntil(INPUT_STATUS_1, VERTICAL_RETRACE,
+                                                      VERTICAL_RETRACE, POLL_COUNT_LIMIT);
+    count = poll.matched ? poll.reads - 1 : poll.reads;
   }
   display_poll_count = count;
 

@@ -42,6 +42,12 @@ uint16_t code_mask = 0, clear_code = 0, end_code = 0, first_free = 0, next_free 
 uint16_t prefix[GIF_MAX_CODES];
 uint8_t suffix[GIF_MAX_CODES];
 uint16_t length[GIF_MAX_CODES];  // bytes in each code's string
+// Each code's last two bytes (the earlier one in the low byte) and the code two steps up its
+// chain, so that a string is written two bytes per step: the walk up the chain is a run of
+// dependent loads, and halving it is what makes decoding fast. Kept in step with prefix and
+// suffix (zero where they are zero), so the bytes written are the same in every case.
+uint16_t last_two[GIF_MAX_CODES];
+uint16_t prefix2[GIF_MAX_CODES];
 // One string of a code not yet in the table is one byte longer than the longest entry.
 uint8_t stack[GIF_MAX_CODES + 1];
 
@@ -179,6 +185,8 @@ void GIFInitTable(int min_code_size) {
   std::memset(prefix, 0, sizeof prefix);
   std::memset(suffix, 0, sizeof suffix);
   std::memset(length, 0, sizeof length);
+  std::memset(last_two, 0, sizeof last_two);
+  std::memset(prefix2, 0, sizeof prefix2);
   for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) length[i] = 1;
 }
 
@@ -233,7 +241,13 @@ void DecodeGIF() {
       if (pending) *--p = first;
       // Exactly len bytes are written whatever a damaged table holds.
       if (p > dest) {
-        while (p > dest + 1) {
+        while (p > dest + 2) {
+          p -= 2;
+          p[0] = uint8_t(last_two[k]);
+          p[1] = uint8_t(last_two[k] >> 8);
+          k = prefix2[k];
+        }
+        if (p > dest + 1) {
           *--p = suffix[k];
           k = prefix[k];
         }
@@ -244,6 +258,8 @@ void DecodeGIF() {
       if (next_free < GIF_MAX_CODES) {
         suffix[next_free] = first;
         prefix[next_free] = old;
+        last_two[next_free] = uint16_t(suffix[old] | first << 8);
+        prefix2[next_free] = prefix[old];
         length[next_free] = uint16_t(std::min<uint32_t>(length[old] + 1u, GIF_MAX_CODES));
         ++next_free;
       }

@@ -5,6 +5,7 @@
 #include "display/palette.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "platform/block_poll.h"
 #include "platform/pc.h"
 
 namespace vistrel {
@@ -15,9 +16,7 @@ uint8_t fli_palette[768] = {};
 void ChaseBeam(uint16_t first_row) {
   uint32_t limit = first_row == 0 ? 0 : display_poll_count * (uint32_t(first_row) + 50) / 200;
   WaitRetraceEnd();
-  for (uint32_t i = 0; i < limit; i++) {
-    if (platform::inportb(0x3DA) & 0x08) break;
-  }
+  platform::ReadPortUntil(0x3DA, 0x08, 0x08, limit);
 }
 
 int PlayFLIFrame(uint8_t* frame, uint32_t delay) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "input/timer.h"
+#include "platform/block_poll.h"
 
 namespace vistrel {
 
@@ -27,7 +28,10 @@ void Wait_Frame_Time(uint32_t delay, bool at_once) {
     // Wait while the due time still lies ahead. Measuring the distance modulo 2^32 instead of
     // comparing the stamps keeps a timer that wraps during the wait from holding the frame for
     // a whole turn of the clock.
-    while (next_frame_time - now != 0 && next_frame_time - now < reach) now = Get_Timer();
+    now = platform::ReadTimeUntil(now, Get_Timer, [reach](uint32_t t) -> uint32_t {
+      const uint32_t ahead = next_frame_time - t;
+      return ahead < reach ? ahead : 0;
+    });
   }
   if (delay > FRAME_DELAY_MAX) delay = FRAME_DELAY_MAX;
   scheduled_delay = delay;

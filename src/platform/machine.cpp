@@ -28,8 +28,8 @@ uint32_t LocalTicksSinceMidnight() {
 
 // The program's busy waits read the time much more often than this when spinning.
 constexpr uint64_t kSpinWindowNs = 2'000'000;
-// A long delay with the real clock is cut into slices so that input keeps being taken in.
-constexpr uint64_t kDelaySliceNs = 10'000'000;
+// A sleep wakes at least this often to take in keys typed in the terminal or the window.
+constexpr uint64_t kSleepSliceNs = 5'000'000;
 
 }  // namespace
 
@@ -146,15 +146,34 @@ void Machine::spin_poll(Poll what) {
   last = now;
 }
 
+void Machine::pass_until(uint64_t ns) {
+  if (clock_->is_virtual()) {
+    if (ns <= clock_->now_ns()) return;
+    clock_->wait_until(ns);
+    pc_.on_access();
+    return;
+  }
+  sleep_until(ns);
+}
+
+void Machine::sleep_until(uint64_t ns) {
+  // Only a terminal or a window brings input the machine must look for; a signal or the next
+  // scripted event ends a sleep by itself.
+  const bool look_for_input = terminal_.active() || !options_.headless;
+  for (uint64_t now = clock_->now_ns(); now < ns; now = clock_->now_ns()) {
+    uint64_t wake = look_for_input ? std::min(ns, now + kSleepSliceNs) : ns;
+    if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
+    clock_->wait_until(wake);
+    poll_input();
+  }
+}
+
 void Machine::wait_ms(uint32_t ms) {
   uint64_t until = clock_->now_ns() + uint64_t(ms) * 1'000'000;
   if (clock_->is_virtual()) {
     clock_->wait_until(until);
   } else {
-    while (clock_->now_ns() < until) {
-      clock_->wait_until(std::min(until, clock_->now_ns() + kDelaySliceNs));
-      poll_input();
-    }
+    sleep_until(until);
   }
   poll_input();
 }

@@ -75,6 +75,11 @@ class Machine : public host::InputSink {
   // emulated time moves by the bus cost alone.
   enum class Poll { Time, Keyboard, Mouse };
   void spin_poll(Poll what);
+  // Polls that cannot find anything new before emulated time `ns` are let pass at once: the
+  // virtual clock jumps there and the access hooks run once, as they would have at the last of
+  // those polls; the real clock sleeps, taking input in at least every few milliseconds and at
+  // each scripted event, so that keys and breaks still arrive on time.
+  void pass_until(uint64_t ns);
   // The runtime's delay: time passes by `ms`, input keeps being taken in.
   void wait_ms(uint32_t ms);
   // The run is over with this exit status: what the host still owes is done (the --export file
@@ -107,6 +112,8 @@ class Machine : public host::InputSink {
   std::unique_ptr<DisplayAdapter> display_;
   uint64_t last_poll_ns_[3] = {};
   void take_interrupt();
+  // Real clock: sleeps until `ns`, taking input in as it arrives.
+  void sleep_until(uint64_t ns);
   bool installed_ = false;
 };
 

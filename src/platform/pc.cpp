@@ -56,7 +56,7 @@ bool Pc::linear_of(const uint8_t* p, uint32_t& linear) const {
 }
 
 void Pc::map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
-  ports_.push_back({first, last, std::move(read), std::move(write)});
+  ports_.push_back({first, last, std::move(read), std::move(write), nullptr});
 }
 
 uint8_t Pc::in(uint16_t port) {
@@ -75,6 +75,19 @@ void Pc::out(uint16_t port, uint8_t value) {
       return;
     }
   }
+}
+
+void Pc::set_port_steady(uint16_t first, uint16_t last, PortSteady steady) {
+  for (PortRange& p : ports_) {
+    if (p.first == first && p.last == last) p.steady = steady;
+  }
+}
+
+uint64_t Pc::port_steady_until(uint16_t port) {
+  for (PortRange& p : ports_) {
+    if (port >= p.first && port <= p.last) return p.steady ? p.steady(port) : 0;
+  }
+  return 0;
 }
 
 void Pc::set_interrupt(uint8_t n, Handler h, FarPtr vector) {

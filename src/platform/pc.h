@@ -25,6 +25,10 @@ class Pc {
   using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
   using Handler = std::function<void(Regs&)>;
   using Hook = std::function<void()>;
+  // When a port's value only changes at known moments (the retrace bit), its device can say so:
+  // the emulated time up to which reads give what the last read gave. Block polls use it to let
+  // those reads pass at once instead of one by one.
+  using PortSteady = std::function<uint64_t(uint16_t port)>;
 
   Pc();
   Pc(const Pc&) = delete;
@@ -46,6 +50,9 @@ class Pc {
   void map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write);
   uint8_t in(uint16_t port);
   void out(uint16_t port, uint8_t value);
+  void set_port_steady(uint16_t first, uint16_t last, PortSteady steady);
+  // Up to when reads of `port` keep giving what the last one gave; 0 when the device cannot say.
+  uint64_t port_steady_until(uint16_t port);
 
   // Interrupts and far entry points (window functions, the XMS driver).
   void set_interrupt(uint8_t n, Handler h, FarPtr vector = 0);
@@ -83,6 +90,7 @@ class Pc {
     uint16_t first, last;
     PortRead read;
     PortWrite write;
+    PortSteady steady;
   };
   std::vector<Region> regions_;
   std::vector<PortRange> ports_;

@@ -36,6 +36,10 @@ uint64_t VgaInputStatus::next_change(uint64_t t) const {
   return t + (period_ - phase);
 }
 
+uint64_t VgaInputStatus::steady_until(uint64_t t) const {
+  return signal_ ? next_change(t) : UINT64_MAX;
+}
+
 uint8_t VgaInputStatus::read(uint64_t now_ns) {
   bool retrace = false;
   if (signal_) {

@@ -29,6 +29,8 @@ class VgaInputStatus {
   uint64_t next_start_after(uint64_t t) const;
   // The next moment after `t` at which bit 3 changes.
   uint64_t next_change(uint64_t t) const;
+  // Reads after one at `t` give the same value until this moment (forever without a signal).
+  uint64_t steady_until(uint64_t t) const;
   uint64_t period_ns() const { return period_; }
   uint64_t retrace_ns() const { return length_; }
 
