@@ -65,6 +65,7 @@ class DosState {
   int next_search_id_ = 1;
   bool break_pending_ = false;
   bool break_checking_ = false;
+  bool in_handler_ = false;
   int (*ctrlbrk_)() = nullptr;
   void (*sigint_)(int) = nullptr;
 };

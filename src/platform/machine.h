@@ -74,14 +74,31 @@ class Machine : public host::InputSink {
   // emulated time moves by the bus cost alone.
   enum class Poll { Time, Keyboard, Mouse };
   void spin_poll(Poll what);
-  // The runtime's delay: time passes by `ms`, input keeps being taken in.
+  // The runtime's delay: time passes by `ms`, input keeps being taken in and a break is acted
+  // on as soon as it arrives.
   void wait_ms(uint32_t ms);
+  // The one place where a waiting program notices Ctrl-C, Ctrl-Break, a closed window or an
+  // ending signal. Every wait and poll of the machine passes here (the delay, a wait for a key,
+  // polls of the time, the keyboard and the mouse), and so must anything that sleeps the host
+  // until the next event. With break checking on, a pending break runs the program's break
+  // handler from here, which does not come back. A program that only waits and polls, and
+  // makes no DOS call, still ends at the first press.
+  void break_point();
+  // True while a key or a mouse button can still arrive: a terminal, a window, or a scripted
+  // event not yet due.
+  bool input_possible(bool window_counts = true) const;
+  // A wait that only a key can end (a hold without a number) met a machine where no key can
+  // ever come: an Enter is typed for it, with one line on standard error, instead of waiting
+  // forever. True when it did so.
+  bool end_key_only_wait();
   // Ends the process at once without unwinding (the break handler's way out): the terminal is
   // put back first.
   [[noreturn]] void quick_exit(int status);
 
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
+  // What an Enter typed for a key-only wait is: its BIOS code.
+  static constexpr uint16_t kEnterKey = 0x1C0D;
 
  private:
   host::Options options_;
@@ -101,6 +118,7 @@ class Machine : public host::InputSink {
   std::unique_ptr<DisplayAdapter> display_;
   uint64_t last_poll_ns_[3] = {};
   void take_interrupt();
+  [[noreturn]] void interrupted(int signal);
   bool installed_ = false;
 };
 

@@ -43,6 +43,10 @@ void ConsoleClear() {
   m.console().clear();
 }
 
+void KeyOnlyWait() {
+  machine().end_key_only_wait();
+}
+
 void ConsoleWaitKey() {
   Machine& m = machine();
   m.pc().dos_call();
