@@ -16,6 +16,7 @@
 #include "platform/dos_state.h"
 #include "platform/ems.h"
 #include "platform/far_heap.h"
+#include "platform/faults.h"
 #include "platform/keyboard.h"
 #include "platform/low_memory.h"
 #include "platform/mouse.h"
@@ -55,6 +56,7 @@ class Machine : public host::InputSink {
   Ems* ems() { return ems_.get(); }  // nullptr with --ems=0
   Xms* xms() { return xms_.get(); }  // nullptr with --xms=0
   DisplayAdapter& display() { return *display_; }
+  Faults& faults() { return faults_; }
 
   // Input arriving: the keyboard buffer, the mouse driver, DOS's break flag.
   void key(uint16_t bios_code) override;
@@ -116,6 +118,7 @@ class Machine : public host::InputSink {
   std::unique_ptr<Ems> ems_;
   std::unique_ptr<Xms> xms_;
   std::unique_ptr<DisplayAdapter> display_;
+  Faults faults_;
   uint64_t last_poll_ns_[3] = {};
   void take_interrupt();
   [[noreturn]] void interrupted(int signal);
