@@ -1,13 +1,12 @@
 // The three picture readers on a 1024x768 photo-like picture, from file to memory image, on an
 // emulated PC with EMS. Items are pixels, so the rate reads as pixels per second.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
 
+#include "bench_support.h"
 #include "control/program_exit.h"
 #include "image/image_item.h"
 #include "lib/gif_writer.h"
@@ -16,33 +15,14 @@
 #include "lib/tga_writer.h"
 #include "memory/memory.h"
 #include "platform/dos.h"
-#include "platform/machine.h"
 
 namespace {
 
 using namespace vistrel;
 constexpr uint16_t W = 1024, H = 768;
 
-// A scratch folder for the pictures, removed when the program ends.
-struct Scratch {
-  std::string dir;
-  Scratch() {
-    std::string t = (std::filesystem::temp_directory_path() / "vistrel-bench-XXXXXX").string();
-    dir = mkdtemp(t.data()) ? t : throw std::runtime_error("no scratch folder");
-  }
-  ~Scratch() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-};
-
-std::string Folder() {
-  static Scratch scratch;
-  return scratch.dir;
-}
-
 std::string Write(const char* name, const std::vector<uint8_t>& bytes) {
-  std::string path = Folder() + "/" + name;
+  std::string path = vistrel::bench::ScratchFolder() + "/" + name;
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   return path;
@@ -81,14 +61,7 @@ std::string PictureFile(const char* format) {
 }
 
 void ReadPicture(benchmark::State& state, ImageReader reader, const char* format) {
-  host::Options options;
-  options.headless = true;
-  options.virtual_clock = true;
-  platform::HostSetup setup;
-  setup.use_terminal = false;
-  setup.capture_console = true;
-  platform::Machine machine(options, setup);
-  machine.install();
+  auto machine = bench::QuietMachine();
   if (Init_Memory() != 0) {
     state.SkipWithError("no memory");
     return;

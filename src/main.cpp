@@ -58,6 +58,13 @@ int main(int argc, char** argv) {
     } catch (const ProgramExit& exit) {
       status = exit.code;
     }
+    machine.end_run(status);
+    // The program said what it could not find; a DOS path on a drive without a folder is
+    // most likely a show written for DOS, and only the host knows the cure.
+    if (char drive = machine.dos().unmapped_drive(); drive != '\0' && status != 0) {
+      HostMessage(std::string("drive ") + drive +
+                  ": has no folder; give it one with --drive=" + drive + ":DIR");
+    }
   } catch (const host::DisplayUnavailable& e) {
     HostMessage(e.what());
     return kExitUnavailable;

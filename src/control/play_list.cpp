@@ -8,6 +8,7 @@
 #include "control/script.h"
 #include "image/image_item.h"
 #include "memory/memory.h"
+#include "movie/flc_player.h"
 #include "movie/fli_player.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
@@ -30,7 +31,7 @@ bool SameText(const char* a, const char* b) {
 // A code that has no message of its own, so that only the line below is printed.
 constexpr int ERR_NO_PLAYER = 19;
 
-// The players for these types come later; until then such an item ends the program plainly.
+// The player for this type comes later; until then such an item ends the program plainly.
 [[noreturn]] void NoPlayer(const char* what) {
   platform::ConsoleWrite(std::string(what) + " movies are not supported yet\n");
   Fatal_Error(ERR_NO_PLAYER);
@@ -54,8 +55,30 @@ int Dispatch(int type, char* path, char* params) {
       return ShowImage(&item);
     }
     default:
-      NoPlayer("FLC");
+      return PlayFLC(path, params);
   }
+}
+
+// Starts the directory search for a name's parts. Without an extension each type's extension is
+// tried in table order, and the first with a file gives `type`. False when nothing is found;
+// `path` then holds what to report: the path, or for a name without an extension the path with
+// ".*".
+bool Find_First(char* path, const char* drive, const char* dir, const char* file, const char* ext,
+                platform::ffblk& block, int& type) {
+  using namespace platform;
+  if (ext != nullptr) {
+    fnmerge(path, drive, dir, file, ext);
+    return findfirst(path, &block, 0) == 0;
+  }
+  for (int i = 0; file_types[i][0]; ++i) {
+    fnmerge(path, drive, dir, file, file_types[i]);
+    if (findfirst(path, &block, 0) == 0) {
+      type = i;
+      return true;
+    }
+  }
+  fnmerge(path, drive, dir, file, ".*");
+  return false;
 }
 
 }  // namespace
@@ -76,21 +99,20 @@ int Play_Command(char* text, uint8_t from_script) {
 
   ffblk block;
   int type = -1;
-  if (!(flags & EXTENSION)) {
-    for (int i = 0; file_types[i][0]; ++i) {
-      fnmerge(path, drive, dir, file, file_types[i]);
-      if (findfirst(path, &block, 0) == 0) {
-        type = i;
-        break;
-      }
+  bool matched = Find_First(path, drive, dir, file, flags & EXTENSION ? ext : nullptr, block, type);
+  if (!matched && from_script) {
+    char there_drive[MAXDRIVE], there_dir[MAXDIR];
+    char there[MAXPATH];
+    if (In_Script_Folder(drive, dir, there_drive, there_dir) &&
+        Find_First(there, there_drive, there_dir, file, flags & EXTENSION ? ext : nullptr, block,
+                   type)) {
+      matched = true;
+      std::strcpy(drive, there_drive);
+      std::strcpy(dir, there_dir);
     }
-    if (type < 0) {
-      fnmerge(path, drive, dir, file, ".*");
-      Fatal_Error(ERR_NOT_FOUND, path);
-    }
-  } else {
-    fnmerge(path, drive, dir, file, ext);
-    if (findfirst(path, &block, 0) != 0) Fatal_Error(ERR_NOT_FOUND, path);
+  }
+  if (!matched) Fatal_Error(ERR_NOT_FOUND, path);
+  if (flags & EXTENSION) {
     for (int i = 0; file_types[i][0]; ++i)
       if (SameText(ext, file_types[i])) type = i;
     if (type < 0) Fatal_Error(ERR_FILE_TYPE, ext);

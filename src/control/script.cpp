@@ -2,9 +2,11 @@
 // A back command during an item steps the read position back by whole lines.
 #include "control/script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "control/fatal_error.h"
 #include "control/play_list.h"
@@ -83,6 +85,14 @@ platform::TextFile* Open_Link(char* rest, char* path) {
   }
   platform::fnmerge(path, drive, dir, name, ".TXT");
   platform::TextFile* file = platform::TextOpen(path);
+  char there_drive[platform::MAXDRIVE];
+  char there_dir[platform::MAXDIR];
+  if (file == nullptr && In_Script_Folder(drive, dir, there_drive, there_dir)) {
+    char there[platform::MAXPATH];
+    platform::fnmerge(there, there_drive, there_dir, name, ".TXT");
+    file = platform::TextOpen(there);
+    if (file != nullptr) std::strcpy(path, there);
+  }
   if (file == nullptr) Fatal_Error(ERR_NOT_FOUND, path);
   return file;
 }
@@ -97,6 +107,18 @@ struct OpenScript {
 };
 
 }  // namespace
+
+bool In_Script_Folder(const char* drive, const char* dir, char* script_drive, char* script_dir) {
+  if (drive[0] != '\0' || dir[0] == '\\' || dir[0] == '/') return false;
+  char name[platform::MAXFILE];
+  char ext[platform::MAXEXT];
+  platform::fnsplit(script_name, script_drive, script_dir, name, ext);
+  if (script_drive[0] == '\0' && script_dir[0] == '\0') return false;
+  std::string joined = std::string(script_dir) + dir;
+  joined.resize(std::min<size_t>(joined.size(), platform::MAXDIR - 1));
+  std::strcpy(script_dir, joined.c_str());
+  return true;
+}
 
 int32_t Find_Previous_Script_Command(platform::TextFile* file) {
   const int32_t start = platform::TextTell(file);

@@ -147,7 +147,7 @@ void ScrFill(const FillRect& rect) {
   }
 }
 
-void EMS_image_to_screen(uint16_t handle, uint16_t width, uint16_t height) {
+void EMS_image_to_screen(uint16_t handle, uint16_t width, uint16_t height, uint8_t margin) {
   uint16_t cols, sx, cx;
   if (width > driver_xres) {
     cols = driver_xres;
@@ -169,17 +169,17 @@ void EMS_image_to_screen(uint16_t handle, uint16_t width, uint16_t height) {
     cy = 0;
   }
 
-  // Margins in colour 0; FillRect counts its rows from the bottom of the screen.
+  // FillRect counts its rows from the bottom of the screen.
   const int16_t last_row = int16_t(driver_yres - 1);
   if (sx != 0) {
     const int16_t y1 = int16_t(last_row - (sy + rows - 1));
     const int16_t y2 = int16_t(last_row - sy);
-    ScrFill(FillRect{0, y1, int16_t(sx - 1), y2, 0});
-    ScrFill(FillRect{int16_t(sx + cols), y1, int16_t(driver_xres - 1), y2, 0});
+    ScrFill(FillRect{0, y1, int16_t(sx - 1), y2, margin});
+    ScrFill(FillRect{int16_t(sx + cols), y1, int16_t(driver_xres - 1), y2, margin});
   }
   if (sy != 0) {
-    ScrFill(FillRect{0, int16_t(last_row - (sy - 1)), int16_t(driver_xres - 1), last_row, 0});
-    ScrFill(FillRect{0, 0, int16_t(driver_xres - 1), int16_t(last_row - (sy + rows)), 0});
+    ScrFill(FillRect{0, int16_t(last_row - (sy - 1)), int16_t(driver_xres - 1), last_row, margin});
+    ScrFill(FillRect{0, 0, int16_t(driver_xres - 1), int16_t(last_row - (sy + rows)), margin});
   }
 
   for (uint32_t i = 0; i < rows; ++i) {

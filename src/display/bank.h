@@ -30,7 +30,7 @@ struct MovieContext {
   int16_t y_last = 0;
   int16_t x_offset = 0;
   int16_t y_offset = 0;
-  int16_t frame_delay = 0;
+  uint32_t frame_delay = 0;  // timer clocks from this frame to the next
   uint16_t result = 0;
   uint16_t flags = 0;
 };
@@ -46,7 +46,8 @@ void SelectPage(int16_t page);
 uint8_t* SetPage(uint32_t offset, uint32_t* left);
 uint8_t* MovieSetPage(const MovieContext* ctx, int16_t row);
 void ScrFill(const FillRect& rect);
-void EMS_image_to_screen(uint16_t handle, uint16_t width, uint16_t height);
+// Draws the picture centred or cropped; the margins around a smaller one in colour `margin`.
+void EMS_image_to_screen(uint16_t handle, uint16_t width, uint16_t height, uint8_t margin = 0);
 // Copies screen row y (driver_xres pixels) into row (at least driver_xres bytes).
 void ReadScreenRow(uint16_t y, uint8_t* row);
 

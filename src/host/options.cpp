@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "host/key_codes.h"
 
@@ -128,6 +130,39 @@ bool ParseVesa(std::string_view list, Options& out, std::string& error) {
   }
 }
 
+// L:DIR, an existing folder for a drive not given before.
+bool ParseDrive(std::string_view value, Options& out, std::string& error) {
+  char letter = value.empty() ? '\0' : value[0];
+  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  if (value.size() < 3 || letter < 'A' || letter > 'Z' || value[1] != ':') {
+    error = "--drive needs LETTER:DIR, e.g. --drive=C:/home/me/dos";
+    return false;
+  }
+  std::string dir(value.substr(2));
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    error = "--drive=" + std::string(value) + ": " + dir + " is not a folder";
+    return false;
+  }
+  if (!out.drives.emplace(letter, dir).second) {
+    error = std::string("--drive: drive ") + letter + ": is given twice";
+    return false;
+  }
+  return true;
+}
+
+// A name ending in .gif (any case): the export writes nothing else.
+bool ParseExport(std::string_view value, Options& out, std::string& error) {
+  std::string lower(value);
+  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+  if (lower.size() <= 4 || !lower.ends_with(".gif")) {
+    error = "--export needs a file name ending in .gif";
+    return false;
+  }
+  out.export_gif = std::string(value);
+  return true;
+}
+
 }  // namespace
 
 bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, std::string& error) {
@@ -205,6 +240,10 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
         return false;
       }
       out.frames_dir = std::string(value);
+    } else if (name == "--drive") {
+      if (!ParseDrive(value, out, error)) return false;
+    } else if (name == "--export") {
+      if (!ParseExport(value, out, error)) return false;
     } else if (name == "--vesa") {
       if (!ParseVesa(value, out, error)) return false;
     } else if (name == "--granularity") {
@@ -242,6 +281,8 @@ std::string Usage() {
          "                       CtrlC, CtrlBreak, MouseLeft, MouseRight or one printable "
          "character\n"
          "  --frames=DIR         write every changed picture as DIR/NNNNNN.png and DIR/frames.log\n"
+         "  --export=FILE.gif    write everything the run shows as one animated GIF, with its\n"
+         "                       timing\n"
          "  --ems=KIB            free expanded memory, 0 for no EMS driver (default 65536)\n"
          "  --xms=KIB            largest free extended memory block, 0 for no XMS driver\n"
          "                       (default 65536)\n"
@@ -254,6 +295,8 @@ std::string Usage() {
          "  --no-retrace         the retrace bit never changes\n"
          "  --scale=N            window size as a multiple of the picture\n"
          "  --fullscreen         full-screen window\n"
+         "  --drive=L:DIR        DOS drive L: is the folder DIR: L:\\ANIM\\X.FLC opens\n"
+         "                       DIR/ANIM/X.FLC (repeatable)\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }

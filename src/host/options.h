@@ -1,6 +1,7 @@
 #pragma once
 // The host options, a fixed contract: see the README's table.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,10 @@ struct Options {
   bool retrace = true;
   int scale = 0;  // 0: fit
   bool fullscreen = false;
+  // --drive=L:DIR: the host folder that DOS drive L (upper case) stands for.
+  std::map<char, std::string> drives;
+  // --export=FILE.gif: the whole run as one animated GIF.
+  std::optional<std::string> export_gif;
   bool help = false;
   bool version = false;
 };

@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "image/image_item.h"
+#include "image/margin_colour.h"
 #include "input/control_keys.h"
 #include "input/timer.h"
 #include "memory/memory.h"
@@ -76,10 +77,15 @@ int ShowImage(ImageItem* item) {
   if (command == RC_QUIT) return Leave(item, -1);
 
   if (!previous_keep) SetVideoMode(videoMode);
+  // A picture smaller than the screen gets black margins, which may take a palette entry.
+  uint8_t margin = 0;
+  if (item->width < driver_xres || item->height < driver_yres) {
+    margin = Margin_Colour(work_buffer, item->ems, item->width, item->height);
+  }
   // With a fade-in the picture is drawn while the screen is black.
   SetPalette(PlayParams.fadein == 0.0f ? work_buffer : black_palette, 1);
   WaitRetraceStart();
-  EMS_image_to_screen(item->ems, item->width, item->height);
+  EMS_image_to_screen(item->ems, item->width, item->height, margin);
   Free_EMS(item->ems);
   item->ems = 0;
   if (PlayParams.fadein != 0.0f) FadeIn(work_buffer);

@@ -45,5 +45,10 @@ int End_Pass(PlaybackLoop& loop);
 // Between frames: takes the control commands and the player's own keys. The FLI and VSL
 // players go on to the keyboard after a control command; the FLC player does not.
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command);
+// After POLL_SNAPSHOT: saves the frame on screen in the format of snap_kind, named after the
+// movie and `frame` (the number of the frame on screen as the player counts it). The writers
+// use the whole work buffer; its first `keep_bytes` bytes (at most 16: the header of the
+// player's next frame) are put back afterwards. A snapshot that cannot be written is let go.
+void Take_Snapshot(PlaybackLoop& loop, const char* movie, int16_t frame, uint16_t keep_bytes);
 
 }  // namespace vistrel

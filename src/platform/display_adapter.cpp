@@ -16,13 +16,14 @@ constexpr uint32_t READS_BEFORE_IDLE = 64;
 
 VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
                        std::unique_ptr<host::Screen> screen,
-                       std::unique_ptr<host::FrameWriter> frames)
+                       std::unique_ptr<host::FrameWriter> frames, host::GifExport* gif)
     : pc_(pc),
       clock_(clock),
       card_(VideoBios::MemoryNeeded(VideoBios::ModeList(options))),
       bios_(pc, card_, options, clock, VideoBios::ModeList(options), [this] { on_mode_set(); }),
       screen_(std::move(screen)),
       frames_(std::move(frames)),
+      gif_(gif),
       last_tick_ns_(clock.now_ns()) {
   card_.status.set_signal(options.retrace);
   card_.status.set_sticky(!clock.is_virtual());
@@ -88,7 +89,7 @@ bool VgaAdapter::picture(host::Picture& out) {
 
 void VgaAdapter::on_retrace(uint64_t at_ns) {
   card_.latch_start();
-  if (!screen_ && !frames_) return;
+  if (!screen_ && !frames_ && !gif_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
   if (!card_.picture_dirty && !shown_.rgb.empty()) return;
@@ -98,12 +99,14 @@ void VgaAdapter::on_retrace(uint64_t at_ns) {
   std::swap(shown_, scratch_);
   if (screen_) screen_->show(shown_);
   if (frames_) frames_->write(shown_, at_ns);
+  if (gif_) gif_->add(shown_, at_ns);
 }
 
 void VgaAdapter::on_mode_set() {
   // The frame timing starts again with the new mode.
   last_tick_ns_ = clock_.now_ns();
   next_retrace_ns_ = 0;
+  if (gif_ && !card_.mode.graphics()) gif_->blank(last_tick_ns_);
   if (!screen_) {
     if (!card_.mode.graphics()) shown_ = host::Picture{};
     return;
@@ -117,12 +120,13 @@ void VgaAdapter::on_mode_set() {
 }
 
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
-                                                     host::Clock& clock) {
+                                                     host::Clock& clock, host::GifExport* gif) {
   std::unique_ptr<host::Screen> screen;
   if (!options.headless) screen = host::MakeSdlScreen(options);
   std::unique_ptr<host::FrameWriter> frames;
   if (options.frames_dir) frames = std::make_unique<host::FrameWriter>(*options.frames_dir);
-  return std::make_unique<VgaAdapter>(pc, options, clock, std::move(screen), std::move(frames));
+  return std::make_unique<VgaAdapter>(pc, options, clock, std::move(screen), std::move(frames),
+                                      gif);
 }
 
 }  // namespace vistrel::platform

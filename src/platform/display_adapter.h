@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/clock.h"
+#include "host/gif_export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "platform/pc.h"
@@ -18,9 +19,11 @@ class DisplayAdapter {
   virtual void pump(host::InputSink& sink) = 0;
 };
 
-// Builds the adapter on `pc`. Throws host::DisplayUnavailable when a window is asked for and
-// cannot be opened (main turns that into exit status 69).
+// Builds the adapter on `pc`; `gif` (may be null) is given every changed picture too. Throws
+// host::DisplayUnavailable when a window is asked for and cannot be opened (main turns that into
+// exit status 69).
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
-                                                     host::Clock& clock);
+                                                     host::Clock& clock,
+                                                     host::GifExport* gif = nullptr);
 
 }  // namespace vistrel::platform

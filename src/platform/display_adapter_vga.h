@@ -13,9 +13,11 @@ namespace vistrel::platform {
 
 class VgaAdapter : public DisplayAdapter {
  public:
-  // `screen` and `frames` may be null (no window, no capture): the picture is then never taken.
+  // `screen`, `frames` and `gif` may be null (no window, no capture, no export): with none of
+  // them the picture is never taken.
   VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
-             std::unique_ptr<host::Screen> screen, std::unique_ptr<host::FrameWriter> frames);
+             std::unique_ptr<host::Screen> screen, std::unique_ptr<host::FrameWriter> frames,
+             host::GifExport* gif = nullptr);
   ~VgaAdapter() override;
 
   void pump(host::InputSink& sink) override;
@@ -39,6 +41,7 @@ class VgaAdapter : public DisplayAdapter {
   VideoBios bios_;
   std::unique_ptr<host::Screen> screen_;
   std::unique_ptr<host::FrameWriter> frames_;
+  host::GifExport* gif_;
   uint64_t last_tick_ns_;
   uint64_t next_retrace_ns_ = 0;
   host::Picture shown_;  // the last picture handed on; empty after text mode

@@ -12,6 +12,7 @@ namespace vistrel::platform {
 // 80 file exists).
 int DosOpen(const char* name, uint16_t mode);  // mode 0 read, 1 write, 2 read/write
 int DosCreateNew(const char* name);            // fails (errno 80) when the file exists
+int DosDelete(const char* name);               // 0 when removed (INT 21h 41h)
 int DosRead(int handle, uint8_t* buffer, uint16_t count);
 int DosWrite(int handle, const uint8_t* buffer, uint16_t count);
 int32_t DosSeek(int handle, int32_t offset, int origin);  // 0 start, 1 current, 2 end

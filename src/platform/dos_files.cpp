@@ -40,7 +40,7 @@ int OpenHost(const char* name, int flags, bool must_exist) {
   std::string path;
   bool exists = false;
   int error = 0;
-  if (!ResolveDosPath(name, path, exists, error)) return Fail(error);
+  if (!machine().dos().resolve(name, path, exists, error)) return Fail(error);
   if (must_exist && !exists) return Fail(2);
   if (exists) {
     struct stat st {};
@@ -98,8 +98,10 @@ int DosRead(int handle, uint8_t* buffer, uint16_t count) {
 
 int DosWrite(int handle, const uint8_t* buffer, uint16_t count) {
   pc().dos_call();
-  int fd = machine().dos().fd_of(handle);
+  DosState& dos = machine().dos();
+  int fd = dos.fd_of(handle);
   if (fd < 0) return Fail(6);
+  if (dos.disk_full_for_write()) return 0;
   if (Injected(FaultKind::Write)) count /= 2;
   uint32_t done = 0;
   while (done < count) {
@@ -112,6 +114,19 @@ int DosWrite(int handle, const uint8_t* buffer, uint16_t count) {
     done += uint32_t(n);
   }
   return int(done);
+}
+
+int DosDelete(const char* name) {
+  pc().dos_call();
+  std::string path;
+  bool exists = false;
+  int error = 0;
+  if (!machine().dos().resolve(name, path, exists, error)) return Fail(error);
+  if (!exists) return Fail(2);
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(5);
+  if (::unlink(path.c_str()) != 0) return Fail(DosErrorOf(errno));
+  return 0;
 }
 
 int32_t DosSeek(int handle, int32_t offset, int origin) {

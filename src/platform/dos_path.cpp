@@ -72,13 +72,13 @@ void CopyPart(char* out, const char* from, size_t length, size_t max) {
 
 }  // namespace
 
-bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, int& error) {
-  std::string path = dos_path;
-  if (path.size() >= 2 && path[1] == ':') path.erase(0, 2);
-  std::string result;
+bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
+                    bool& exists, int& error) {
+  const std::string path = dos_path;
+  std::string result = root;
   size_t pos = 0;
   if (!path.empty() && IsSeparator(path[0])) {
-    result = "/";
+    if (root.empty()) result = "/";
     pos = 1;
   }
   std::vector<std::string> parts;
@@ -89,6 +89,7 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
     pos = end + 1;
   }
   exists = true;
+  int depth = 0;  // below the drive's folder
   for (size_t i = 0; i < parts.size(); ++i) {
     const std::string& part = parts[i];
     bool last = i + 1 == parts.size();
@@ -99,6 +100,11 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
     std::string found;
     if (part == "." || part == "..") {
       found = part;
+      depth += part == ".." ? -1 : 0;
+      if (!root.empty() && depth < 0) {
+        error = 3;  // DOS has nothing above a drive's root
+        return false;
+      }
     } else if (!FindEntry(result, part, found)) {
       if (!last) {
         error = 3;
@@ -106,10 +112,12 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
       }
       found = part;
       exists = false;
+    } else {
+      ++depth;
     }
     if (result.empty()) {
       result = found;
-    } else if (result == "/") {
+    } else if (result.back() == '/') {
       result += found;
     } else {
       result += '/';
@@ -123,6 +131,21 @@ bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, 
   if (result.empty()) result.assign(1, '.');
   host_path = result;
   return true;
+}
+
+bool DosState::resolve(const char* dos_path, std::string& host_path, bool& exists, int& error) {
+  if (dos_path[0] == '\0' || dos_path[1] != ':') {
+    return ResolveDosPath(dos_path, "", host_path, exists, error);
+  }
+  char letter = dos_path[0];
+  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  auto drive = drives_.find(letter);
+  if (drive == drives_.end()) {
+    unmapped_drive_ = letter;
+    error = 3;
+    return false;
+  }
+  return ResolveDosPath(dos_path + 2, drive->second, host_path, exists, error);
 }
 
 int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {

@@ -79,7 +79,9 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
   std::string host_dir;
   bool exists = false;
   int error = 0;
-  if (!ResolveDosPath(dir.empty() ? "." : dir.c_str(), host_dir, exists, error) || !exists) {
+  // "NAME" is searched in the current folder, "X:NAME" in the folder of drive X.
+  if (dir.empty() || (dir.size() == 2 && dir[1] == ':')) dir += '.';
+  if (!machine().dos().resolve(dir.c_str(), host_dir, exists, error) || !exists) {
     errno = error ? error : 3;
     return -1;
   }
@@ -91,6 +93,7 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
       if (!DosWildcardMatch(file, name)) continue;
       struct stat st {};
       if (::stat((host_dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
       matches.emplace_back(name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
     }
     ::closedir(d);

@@ -1,14 +1,16 @@
 #include "platform/dos_state.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include "platform/machine.h"
 
 namespace vistrel::platform {
 
-DosState::DosState(Machine& machine) : machine_(machine) {
+DosState::DosState(Machine& machine) : machine_(machine), drives_(machine.options().drives) {
   Pc& pc = machine_.pc();
   pc.add_dos_hook([this] {
     if (break_checking_) deliver_break();
@@ -47,6 +49,13 @@ void DosState::remove_file(int handle) {
   files_.erase(handle);
 }
 
+bool DosState::disk_full_for_write() {
+  if (writes_until_full_ == 0) return false;
+  if (writes_until_full_ == 1) return true;  // it stays full
+  --writes_until_full_;
+  return false;
+}
+
 int DosState::add_search(std::vector<std::pair<std::string, uint32_t>> matches) {
   // A program may abandon a search half way (the viewer quit); the oldest searches are
   // forgotten so that abandoned ones cannot pile up.
@@ -68,6 +77,15 @@ bool DosState::next_match(int search, std::string& name, uint32_t& size) {
     return true;
   }
   return false;
+}
+
+void DosState::hide(const std::string& host_path) {
+  struct stat st {};
+  if (::stat(host_path.c_str(), &st) == 0) hidden_.emplace_back(st.st_dev, st.st_ino);
+}
+
+bool DosState::hidden(uint64_t device, uint64_t inode) const {
+  return std::find(hidden_.begin(), hidden_.end(), std::make_pair(device, inode)) != hidden_.end();
 }
 
 void DosState::set_ctrlbrk(int (*handler)()) {

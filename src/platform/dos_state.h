@@ -11,11 +11,15 @@ namespace vistrel::platform {
 
 class Machine;
 
-// Host file name of a DOS path, each component matched without regard to case. `\` and `/`
-// both separate directories; a drive prefix is ignored. On failure returns false with the DOS
-// error: 3 when a directory on the way does not exist. A last component that does not exist is
-// kept as written (so that it can be created) and `exists` is false.
-bool ResolveDosPath(const char* dos_path, std::string& host_path, bool& exists, int& error);
+// Host file name of a DOS path without its drive, each component matched without regard to
+// case; `\` and `/` both separate directories. With an empty `root` the path is a host path
+// (relative to the current folder, or absolute with a leading separator); otherwise it lies
+// under `root`, the folder a drive stands for, whether or not it starts with a separator, and
+// ".." cannot climb above it. On failure returns false with the DOS error: 3 when a directory on
+// the way does not exist. A last component that does not exist is kept as written (so that it
+// can be created) and `exists` is false.
+bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
+                    bool& exists, int& error);
 
 // DOS wildcard match of a file name against a pattern, without regard to case: the name and the
 // extension (after the last point) are matched separately; `?` matches one character, or none
@@ -37,6 +41,24 @@ class DosState {
   int fd_of(int handle) const;  // -1 for a handle not open
   void remove_file(int handle);
 
+  // Host file name of a DOS path (see ResolveDosPath). A drive letter stands for the folder
+  // given to it with --drive; a drive that has none is not there, as on DOS: error 3, and the
+  // letter is remembered so that the host can say how to give it a folder.
+  bool resolve(const char* dos_path, std::string& host_path, bool& exists, int& error);
+  // The last drive letter asked for that has no folder; '\0' when none was.
+  char unmapped_drive() const { return unmapped_drive_; }
+
+  // A file the host is writing (the --export file) is not the program's: directory searches pass
+  // it over, so that a show of *.GIF never plays the GIF being made of it.
+  void hide(const std::string& host_path);
+  bool hidden(uint64_t device, uint64_t inode) const;
+
+  // A full disk, for tests: the nth write from now (1 the next one) and every write after it
+  // store nothing and report a short count, as DOS does when the disk is full; 0 frees the disk.
+  void fail_writes_from(uint32_t nth) { writes_until_full_ = nth; }
+  // Counts one write; true when the disk is full for it.
+  bool disk_full_for_write();
+
   // Directory searches: the sorted matches of one findfirst, walked by findnext.
   int add_search(std::vector<std::pair<std::string, uint32_t>> matches);
   // Next match of a search; false when there is none left (the search is then forgotten).
@@ -56,13 +78,17 @@ class DosState {
  private:
   Machine& machine_;
   std::map<int, int> files_;
+  uint32_t writes_until_full_ = 0;  // 0: the disk never fills
   struct Search {
     int id;
     std::vector<std::pair<std::string, uint32_t>> matches;
     size_t next = 0;
   };
   std::deque<Search> searches_;
+  std::map<char, std::string> drives_;  // letter to host folder
   int next_search_id_ = 1;
+  char unmapped_drive_ = '\0';
+  std::vector<std::pair<uint64_t, uint64_t>> hidden_;  // device and inode
   bool break_pending_ = false;
   bool break_checking_ = false;
   bool in_handler_ = false;

@@ -46,6 +46,8 @@ uint16_t Keyboard::take() {
   uint16_t code = keys_[head_];
   head_ = (head_ + 1) % kCapacity;
   --count_;
+  const uint8_t ascii = uint8_t(code & 0xFF);
+  if (ascii == 0x1B || ascii == 'q' || ascii == 'Q') quit_taken_ = true;
   return code;
 }
 

@@ -20,12 +20,16 @@ class Keyboard {
   size_t size() const { return count_; }
   uint16_t peek() const { return keys_[head_]; }  // only when not empty
   uint16_t take();                                // only when not empty
+  // Whether the program took a key that quits a show (Esc, q or Q): a run that ends with status
+  // 0 without one ended by itself.
+  bool quit_taken() const { return quit_taken_; }
 
  private:
   Machine& machine_;
   std::array<uint16_t, kCapacity> keys_{};
   size_t head_ = 0;
   size_t count_ = 0;
+  bool quit_taken_ = false;
 };
 
 }  // namespace vistrel::platform

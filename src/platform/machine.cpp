@@ -58,10 +58,16 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   dos_ = std::make_unique<DosState>(*this);
   if (options.ems_kib > 0) ems_ = std::make_unique<Ems>(pc_, options.ems_kib);
   if (options.xms_kib > 0) xms_ = std::make_unique<Xms>(pc_, options.xms_kib);
-  display_ = AttachDisplayAdapter(pc_, options_, *clock_);
+  if (options.export_gif) {
+    gif_ = std::make_unique<host::GifExport>(*options.export_gif);
+    dos_->hide(*options.export_gif);
+  }
+  display_ = AttachDisplayAdapter(pc_, options_, *clock_, gif_.get());
 }
 
 Machine::~Machine() {
+  // Unwound by an internal error: the show did not end by itself.
+  end_run(-1);
   display_.reset();
   if (installed_) platform::install(nullptr);
   terminal_.restore();
@@ -181,7 +187,13 @@ void Machine::wait_ms(uint32_t ms) {
   break_point();
 }
 
+void Machine::end_run(int status) {
+  if (gif_) gif_->finish(clock_->now_ns(), status == 0 && !keyboard_->quit_taken());
+}
+
 void Machine::quick_exit(int status) {
+  // Only a break or a second interrupt ends a run this way: the show was cut short.
+  end_run(-1);
   terminal_.restore();
   std::fflush(stdout);
   std::_Exit(status);

@@ -8,6 +8,7 @@
 
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/gif_export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "host/scripted_input.h"
@@ -93,6 +94,10 @@ class Machine : public host::InputSink {
   // ever come: an Enter is typed for it, with one line on standard error, instead of waiting
   // forever. True when it did so.
   bool end_key_only_wait();
+  // The run is over with this exit status: what the host still owes is done (the --export file
+  // is written). Called by main for every status; a quick exit and the destructor do it too
+  // when main could not.
+  void end_run(int status);
   // Ends the process at once without unwinding (the break handler's way out): the terminal is
   // put back first.
   [[noreturn]] void quick_exit(int status);
@@ -117,6 +122,7 @@ class Machine : public host::InputSink {
   std::unique_ptr<DosState> dos_;
   std::unique_ptr<Ems> ems_;
   std::unique_ptr<Xms> xms_;
+  std::unique_ptr<host::GifExport> gif_;  // --export; fed by the display adapter
   std::unique_ptr<DisplayAdapter> display_;
   Faults faults_;
   uint64_t last_poll_ns_[3] = {};

@@ -44,8 +44,8 @@ uint32_t Crc32(const std::vector<uint8_t>& bytes) {
   return ~crc;
 }
 
-// The screen a picture makes: centred on a screen of colour 0, each 6-bit DAC value shown as
-// (v << 2) | (v >> 4).
+// The screen a picture makes: centred on a screen of colour 0 (black here), each 6-bit DAC value
+// shown as (v << 2) | (v >> 4).
 uint32_t ScreenCrc(int sw, int sh, int w, int h, const std::vector<uint8_t>& pixels,
                    const std::vector<uint8_t>& palette6) {
   std::vector<uint8_t> rgb(size_t(sw) * sh * 3);
@@ -84,11 +84,19 @@ class PictureShowTest : public ::testing::Test {
   TempDir dir;
 };
 
+// Colour 0 black, as the screen around the pictures is: a picture whose colour 0 is another
+// colour gets another entry for its margins (tests/image/show_image_test.cpp).
+std::vector<uint8_t> BlackFirstRamp() {
+  std::vector<uint8_t> palette = RampPalette(256);
+  palette[0] = palette[1] = palette[2] = 0;
+  return palette;
+}
+
 tools::GifPicture Gif(uint16_t w, uint16_t h, uint32_t seed) {
   tools::GifPicture p;
   p.width = w;
   p.height = h;
-  p.global_palette = RampPalette(256);
+  p.global_palette = BlackFirstRamp();
   tools::GifFrame f;
   f.width = w;
   f.height = h;
@@ -99,7 +107,7 @@ tools::GifPicture Gif(uint16_t w, uint16_t h, uint32_t seed) {
 }
 
 TEST_F(PictureShowTest, EachFormatIsShownCentredWithItsPalette) {
-  const std::vector<uint8_t> pal8 = RampPalette(256), pal6 = DacPalette(pal8);
+  const std::vector<uint8_t> pal8 = BlackFirstRamp(), pal6 = DacPalette(pal8);
   const std::vector<uint8_t> pixels = NoisePixels(37 * 23, 3);
   tools::GifPicture gif = Gif(37, 23, 3);
   tools::PcxPicture pcx;
@@ -132,7 +140,7 @@ TEST_F(PictureShowTest, EachFormatIsShownCentredWithItsPalette) {
 }
 
 TEST_F(PictureShowTest, SlideShowAdvancesEveryFiveSecondsWithFades) {
-  const std::vector<uint8_t> pal6 = DacPalette(RampPalette(256));
+  const std::vector<uint8_t> pal6 = DacPalette(BlackFirstRamp());
   tools::GifPicture a = Gif(64, 48, 1), b = Gif(100, 20, 2);
   dir.write("a.gif", tools::WriteGif(a));
   dir.write("b.gif", tools::WriteGif(b));
@@ -157,7 +165,7 @@ TEST_F(PictureShowTest, WithoutVesaThePictureGetsTheLowResolutionScreen) {
   EXPECT_EQ(r.status, 0) << r.out;
   const std::vector<Frame> frames = Frames(frames_dir);
   const Frame* f =
-      Find(frames, ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(RampPalette(256))));
+      Find(frames, ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(BlackFirstRamp())));
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->width, 320);
 }
@@ -191,7 +199,7 @@ TEST_F(PictureShowTest, EscDuringTheSlideShowQuits) {
   dir.write("b.gif", tools::WriteGif(Gif(20, 20, 2)));
   ProgramResult r = Play({"--keys=2:Esc"}, {dir.path("*.gif")});
   EXPECT_EQ(r.status, 0) << r.out;
-  const std::vector<uint8_t> pal6 = DacPalette(RampPalette(256));
+  const std::vector<uint8_t> pal6 = DacPalette(BlackFirstRamp());
   std::vector<Frame> frames = Frames(frames_dir);
   EXPECT_NE(Find(frames, ScreenCrc(640, 480, 20, 20, NoisePixels(400, 1), pal6)), nullptr);
   EXPECT_EQ(Find(frames, ScreenCrc(640, 480, 20, 20, NoisePixels(400, 2), pal6)), nullptr)

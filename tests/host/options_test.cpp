@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ TEST(Options, HostOptionsEndAtTheFirstArgumentWithoutDashes) {
   EXPECT_EQ(o.vesa_modes[1].height, 600);
 }
 
+TEST(Options, DrivesAndExport) {
+  Parsed p = Parse({"--drive=c:.", "--drive=D:/", "--export=Show.GIF", "SHOW.TXT"});
+  ASSERT_TRUE(p.ok) << p.error;
+  const std::map<char, std::string> drives = {{'C', "."}, {'D', "/"}};
+  EXPECT_EQ(p.options.drives, drives) << "letters are kept in upper case";
+  EXPECT_EQ(p.options.export_gif.value_or(""), "Show.GIF");
+  EXPECT_TRUE(Parse({"A.FLI"}).options.drives.empty());
+}
+
 TEST(Options, VesaNoneMeansNoVesaBios) {
   Parsed p = Parse({"--vesa=none"});
   ASSERT_TRUE(p.ok);
@@ -111,7 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--vesa=640", "640"}, BadCase{"--vesa=0x480", "0x480"},
                       BadCase{"--frames=", "--frames"}, BadCase{"--keys=1:Tab", "Tab"},
                       BadCase{"--keys=x:q", "x"}, BadCase{"--keys=1q", "1q"},
-                      BadCase{"--keys=1:qq", "qq"}, BadCase{"--keys=-1:q", "-1"}));
+                      BadCase{"--keys=1:qq", "qq"}, BadCase{"--keys=-1:q", "-1"},
+                      BadCase{"--drive=C", "LETTER:DIR"}, BadCase{"--drive=1:/", "LETTER:DIR"},
+                      BadCase{"--drive=C:", "LETTER:DIR"},
+                      BadCase{"--drive=C:/no/such/folder", "/no/such/folder is not a folder"},
+                      BadCase{"--export=show.png", ".gif"}, BadCase{"--export=.gif", ".gif"}));
+
+TEST(Options, ADriveGivenTwiceIsRefused) {
+  Parsed p = Parse({"--drive=C:/", "--drive=c:.", "A.FLI"});
+  EXPECT_FALSE(p.ok);
+  EXPECT_NE(p.error.find("drive C: is given twice"), std::string::npos) << p.error;
+}
 
 struct KeyCase {
   char c;

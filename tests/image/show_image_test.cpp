@@ -26,6 +26,7 @@ class ShowImageTest : public ProgramTest {
     p.width = W;
     p.height = H;
     p.global_palette = RampPalette(256);
+    p.global_palette[0] = p.global_palette[1] = p.global_palette[2] = 0;  // colour 0 black
     tools::GifFrame f;
     f.width = W;
     f.height = H;
@@ -125,6 +126,48 @@ INSTANTIATE_TEST_SUITE_P(
                       Timeline{"own fade-in of 1 s", 0.0f, 0, false, "I1", 1000},
                       Timeline{"pause, fade-out and fade-in", 1.0f, 1.0f, false, "I1", 3000}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// The margins are black whatever the picture's colour 0 is: a black entry of its palette, else
+// an entry no pixel uses turned black, else the darkest entry.
+TEST_F(ShowImageTest, MarginsAreBlack) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, std::vector<uint8_t>>> entries;  // changes to the ramp palette
+    std::vector<uint8_t> values;                                // pixel values, repeated
+    int margin;
+    bool margin_turned_black;
+  };
+  const Case cases[] = {
+      {"colour 0 black", {{0, {0, 0, 0}}}, {0, 1, 2}, 0, false},
+      {"black further on", {{7, {0, 0, 0}}}, {0, 1, 7}, 7, false},
+      {"no black: the first unused entry", {}, {0, 1, 2, 4}, 3, true},
+      {"every entry used: the darkest", {{200, {4, 4, 4}}, {201, {0, 8, 0}}}, {}, 200, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr uint16_t SIDE = 16;
+    tools::GifPicture p;
+    p.width = p.height = SIDE;
+    p.global_palette = RampPalette(256);
+    for (const auto& [index, rgb] : c.entries)
+      std::copy(rgb.begin(), rgb.end(), p.global_palette.begin() + 3 * index);
+    tools::GifFrame f;
+    f.width = f.height = SIDE;
+    f.pixels.resize(SIDE * SIDE);
+    for (size_t i = 0; i < f.pixels.size(); ++i)
+      f.pixels[i] = c.values.empty() ? uint8_t(i) : c.values[i % c.values.size()];
+    p.frames.push_back(f);
+    path = dir.write("margin.gif", tools::WriteGif(p));
+    ASSERT_EQ(Show(""), 0);
+
+    std::vector<uint8_t> expected = DacPalette(p.global_palette);
+    if (c.margin_turned_black) std::fill_n(expected.begin() + 3 * c.margin, 3, 0);
+    EXPECT_EQ(Dac(), expected);
+    for (uint16_t y : {0, 239, 479}) EXPECT_EQ(ScreenRow(y)[0], c.margin) << "row " << y;
+    EXPECT_EQ(ScreenRow(240)[639], c.margin);
+    EXPECT_EQ(ScreenRow(232)[312], f.pixels[0]) << "the picture itself is as it was";
+  }
+}
 
 TEST_F(ShowImageTest, KeepLeavesTheModeAndDrawsOverTheOldScreen) {
   SetVideoMode(0x13);

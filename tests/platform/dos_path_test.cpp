@@ -106,7 +106,7 @@ TEST(CaseInsensitiveLookup, EveryComponentMatchesWithoutRegardToCase) {
   dir.write("Movies/Intro/intro.fli", "FLI");
   dir.enter();
   for (const char* name :
-       {"MOVIES\\INTRO\\INTRO.FLI", "movies/intro/Intro.Fli", "C:Movies\\intro\\INTRO.fli"}) {
+       {"MOVIES\\INTRO\\INTRO.FLI", "movies/intro/Intro.Fli", ".\\Movies\\intro\\INTRO.fli"}) {
     int h = DosOpen(name, 0);
     ASSERT_GE(h, 0) << name;
     uint8_t buf[8];

@@ -1,0 +1,117 @@
+// The TGA snapshot: run-length encoded and colour-mapped, 8 bits per pixel, with a 32-bit colour
+// map from the DAC, the bottom row first, each row encoded on its own.
+#include <cstring>
+
+#include "control/fatal_error.h"
+#include "display/video_mode.h"
+#include "image/snap_output.h"
+#include "image/snapshot.h"
+#include "platform/dos.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr uint32_t TGA_PACKET_MAX = 128;
+
+SnapOut tga_out;
+
+void TGAPutBytes(const uint8_t* src, uint32_t n) {
+  if (n == 0) {
+    SnapFlush(tga_out);
+    return;
+  }
+  SnapPut(tga_out, src, n);
+}
+
+void PutRun(uint32_t run, uint8_t value) {
+  const uint8_t packet[2] = {uint8_t(run + 127), value};
+  TGAPutBytes(packet, 2);
+}
+
+void PutRaw(const uint8_t* bytes, uint32_t raw) {
+  const uint8_t header = uint8_t(raw - 1);
+  TGAPutBytes(&header, 1);
+  TGAPutBytes(bytes, raw);
+}
+
+void ScrWriteTargaHdr() {
+  uint8_t header[18] = {};
+  header[1] = 1;  // a colour map
+  header[2] = 9;  // colour-mapped, run-length encoded
+  header[5] = 0;  // 256 entries
+  header[6] = 1;
+  header[7] = 32;  // bits per entry
+  header[12] = uint8_t(driver_xres);
+  header[13] = uint8_t(driver_xres >> 8);
+  header[14] = uint8_t(driver_yres);
+  header[15] = uint8_t(driver_yres >> 8);
+  header[16] = 8;
+  SnapWrite(tga_out, header, sizeof header);
+
+  uint8_t rgb[768];
+  ReadDacColours(rgb);
+  uint8_t map[1024];
+  for (int i = 0; i < 256; ++i) {
+    map[4 * i] = rgb[3 * i + 2];
+    map[4 * i + 1] = rgb[3 * i + 1];
+    map[4 * i + 2] = rgb[3 * i];
+    map[4 * i + 3] = 0;
+  }
+  SnapWrite(tga_out, map, sizeof map);
+}
+
+// Two equal neighbours always start a run; runs and raw packets hold at most 128 pixels, and no
+// packet crosses the end of the row.
+void TGAPackRow(const uint8_t* row, uint32_t n) {
+  uint32_t run = 0, raw = 0;
+  uint8_t prev = 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t v = row[i];
+    if (run > 0) {
+      if (v == prev && run < TGA_PACKET_MAX) {
+        ++run;
+      } else {
+        PutRun(run, prev);
+        run = 0;
+        raw = 1;
+      }
+    } else if (raw > 0) {
+      if (v == prev) {
+        // The previous byte opens the run; the bytes before it go as they are.
+        if (raw > 1) PutRaw(row + i - raw, raw - 1);
+        raw = 0;
+        run = 2;
+      } else if (raw == TGA_PACKET_MAX) {
+        PutRaw(row + i - raw, raw);
+        raw = 1;
+      } else {
+        ++raw;
+      }
+    } else {
+      raw = 1;
+    }
+    prev = v;
+  }
+  if (run > 0) {
+    PutRun(run, prev);
+  } else if (raw > 0) {
+    PutRaw(row + n - raw, raw);
+  }
+}
+
+}  // namespace
+
+int SnapTGA(const char* name, uint8_t* buffer, uint32_t size) {
+  const int file = SnapCreate(name);
+  if (file == -1) return -1;
+  SnapOpen(tga_out, file, name, ERR_TGA_EOF, buffer, size);
+  ScrWriteTargaHdr();
+  for (int32_t y = int32_t(driver_yres) - 1; y >= 0; --y)
+    TGAPackRow(SnapRow(uint16_t(y)), driver_xres);
+  TGAPutBytes(nullptr, 0);
+  platform::DosClose(file);
+  return 0;
+}
+
+}  // namespace vistrel

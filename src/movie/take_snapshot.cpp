@@ -1,0 +1,39 @@
+// The snapshot keys of a stopped movie, shared by the players.
+#include <cstring>
+
+#include "image/snapshot.h"
+#include "memory/memory.h"
+#include "movie/playback.h"
+
+namespace vistrel {
+
+namespace {
+constexpr uint16_t KEEP_MAX = 16;
+}  // namespace
+
+void Take_Snapshot(PlaybackLoop& loop, const char* movie, int16_t frame, uint16_t keep_bytes) {
+  uint8_t kept[KEEP_MAX];
+  if (keep_bytes > KEEP_MAX) keep_bytes = KEEP_MAX;
+  std::memcpy(kept, work_buffer, keep_bytes);
+  static const char* const extensions[] = {".TGA", ".GIF", ".PCX"};
+  const uint8_t kind = loop.snap_kind < 3 ? loop.snap_kind : 0;
+  char name[SNAP_NAME_SIZE];
+  MakeSnapName(movie, frame, extensions[kind], name);
+  // Nothing is shown either way: an existing name or a folder that takes no files writes
+  // nothing, and the movie stays stopped.
+  switch (kind) {
+    case 1:
+      SnapGIF(name, work_buffer, SNAP_BUFFER_SIZE);
+      break;
+    case 2:
+      SnapPCX(name, work_buffer, SNAP_BUFFER_SIZE);
+      break;
+    default:
+      SnapTGA(name, work_buffer, SNAP_BUFFER_SIZE);
+      break;
+  }
+  std::memcpy(work_buffer, kept, keep_bytes);
+  loop.snap_kind = 0;
+}
+
+}  // namespace vistrel

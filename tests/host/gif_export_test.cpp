@@ -1,0 +1,156 @@
+// The export's file: its screen, its frames' delays against the emulated time line, the loop
+// extension, and what happens when nothing was shown. Pictures are checked by independent
+// readers in tests/e2e/gif_export_test.cpp.
+#include "host/gif_export.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_machine.h"
+
+namespace vistrel::host {
+namespace {
+
+Picture Flat(uint16_t width, uint16_t height, uint8_t shade) {
+  Picture p{width, height, std::vector<uint8_t>(size_t(width) * height * 3, shade)};
+  p.rgb[0] = uint8_t(255 - shade);  // two colours
+  return p;
+}
+
+// 16x16 pixels of 256 colours.
+Picture Rainbow() {
+  Picture p{16, 16, {}};
+  for (int i = 0; i < 256; ++i) p.rgb.insert(p.rgb.end(), {uint8_t(i), uint8_t(255 - i), 7});
+  return p;
+}
+
+// What a reader of the file's blocks finds.
+struct Walk {
+  bool complete = false;  // ends with the trailer, every block where it should be
+  uint16_t width = 0, height = 0;
+  bool loops = false;
+  std::vector<uint32_t> delays;  // 1/100 s
+  std::vector<bool> local_table;
+};
+
+Walk WalkGif(const std::vector<uint8_t>& f) {
+  Walk w;
+  if (f.size() < 13 || std::string(f.begin(), f.begin() + 6) != "GIF89a") return w;
+  w.width = uint16_t(f[6] | f[7] << 8);
+  w.height = uint16_t(f[8] | f[9] << 8);
+  size_t at = 13;
+  if (f[10] & 0x80) at += size_t(3) << ((f[10] & 7) + 1);
+  auto skip_blocks = [&f](size_t& p) {
+    while (p < f.size() && f[p] != 0) p += f[p] + 1;
+    return p++ < f.size();
+  };
+  while (at < f.size()) {
+    const uint8_t kind = f[at++];
+    if (kind == 0x3B) {
+      w.complete = at == f.size();
+      return w;
+    }
+    if (kind == 0x21 && at + 1 < f.size()) {
+      const uint8_t label = f[at++];
+      if (label == 0xF9 && at + 4 < f.size()) w.delays.push_back(f[at + 2] | f[at + 3] << 8);
+      if (label == 0xFF &&
+          std::string(f.begin() + long(at) + 1, f.begin() + long(at) + 12) == "NETSCAPE2.0") {
+        w.loops = true;
+      }
+      if (!skip_blocks(at)) return w;
+    } else if (kind == 0x2C && at + 10 < f.size()) {
+      const uint8_t packed = f[at + 8];
+      w.local_table.push_back(packed & 0x80);
+      at += 9;
+      if (packed & 0x80) at += size_t(3) << ((packed & 7) + 1);
+      ++at;  // the code size
+      if (!skip_blocks(at)) return w;
+    } else {
+      return w;
+    }
+  }
+  return w;
+}
+
+class GifExportFile : public ::testing::Test {
+ protected:
+  test::TempDir dir_;
+  std::string path_ = dir_.path("show.gif");
+};
+
+TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDrifting) {
+  // Retraces at 70 Hz fall between hundredths: rounding each delay alone would drift by up to
+  // 4 ms a frame; rounded on the running total the show stays within 5 ms however long it is.
+  const double retrace_ms = 1000.0 / 70;
+  const uint64_t start_ns = 123'456'789;
+  std::vector<double> times_ms;
+  {
+    GifExport gif(path_);
+    double ms = 0;
+    for (int i = 0; i < 2000; ++i) {
+      ms += retrace_ms * (i % 3 == 2 ? 2 : 1);  // now and then a retrace is skipped
+      times_ms.push_back(ms);
+      gif.add(Flat(4, 4, uint8_t(i % 2 ? 10 : 20)), start_ns + uint64_t(std::llround(ms * 1e6)));
+    }
+    times_ms.push_back(times_ms.back() + 1234.0);
+    gif.finish(start_ns + uint64_t(std::llround(times_ms.back() * 1e6)), true);
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_TRUE(w.complete);
+  ASSERT_EQ(w.delays.size(), 2000u);
+  uint64_t total_cs = 0;
+  for (size_t i = 0; i < w.delays.size(); ++i) {
+    total_cs += w.delays[i];
+    ASSERT_NEAR(double(total_cs) * 10, times_ms[i + 1] - times_ms[0], 5.0) << "frame " << i;
+  }
+  EXPECT_TRUE(w.loops);
+}
+
+TEST_F(GifExportFile, TheScreenIsTheLargestPictureAndPalettesChangeLocally) {
+  {
+    GifExport gif(path_);
+    gif.add(Flat(8, 4, 10), 0);
+    gif.add(Flat(20, 6, 10), 50'000'000);  // the same colours: the global table
+    gif.add(Rainbow(), 80'000'000);        // too many new colours: a table of its own
+    gif.finish(100'000'000, false);
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_TRUE(w.complete);
+  EXPECT_EQ(w.width, 20);
+  EXPECT_EQ(w.height, 16);
+  EXPECT_EQ(w.delays, (std::vector<uint32_t>{5, 3, 2}));
+  EXPECT_EQ(w.local_table, (std::vector<bool>{false, false, true}));
+  EXPECT_FALSE(w.loops) << "a show cut short plays once";
+}
+
+TEST_F(GifExportFile, AHoldLongerThanADelayCanSayRepeatsThePicture) {
+  {
+    GifExport gif(path_);
+    gif.add(Flat(4, 4, 10), 0);
+    gif.finish(uint64_t(1000) * 1'000'000'000, false);  // 1000 s
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_TRUE(w.complete);
+  EXPECT_EQ(w.delays, (std::vector<uint32_t>{65535, 100000 - 65535}));
+}
+
+TEST_F(GifExportFile, NothingShownWritesNoFile) {
+  {
+    GifExport gif(path_);
+    EXPECT_TRUE(std::filesystem::exists(path_)) << "opened at once, so a bad path fails early";
+    gif.finish(5'000'000'000, true);
+  }
+  EXPECT_FALSE(std::filesystem::exists(path_));
+}
+
+TEST_F(GifExportFile, AFileThatCannotBeWrittenIsRefusedAtOnce) {
+  EXPECT_ANY_THROW(GifExport(dir_.path("no/such/folder/show.gif")));
+}
+
+}  // namespace
+}  // namespace vistrel::host
