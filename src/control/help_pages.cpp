@@ -81,8 +81,8 @@ const char* const help_pages[HELP_PAGE_COUNT] = {
     "LOOP n  Repeats all previous lines in the script 'n' times.\n"
     "LINK f  Exits the current script file and starts executing script 'f'.\n"
     "(PRESS ANY KEY TO CONTINUE)",
-    "If you have enough memory, Vistrel will load your movie into RAM for faster\n"
-    "playback. Otherwise, it will play from disk.\n",
+    ("If you have enough memory, Vistrel will load your movie into RAM for faster\n"
+     "playback. Otherwise, it will play from disk.\n"),
 };
 
 void Show_Help_Pages() {

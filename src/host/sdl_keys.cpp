@@ -75,8 +75,10 @@ TypedKey TranslateKey(SDL_Keycode sym, uint16_t mod) {
     case SDLK_KP_MINUS:
       return Code(0x4A, '-');
     case SDLK_PAUSE:
-      if (ctrl) return TypedKey{TypedKey::Break, 0};
-      return TypedKey{};
+    case SDLK_CANCEL:
+      // Ctrl+Break arrives as Pause or Cancel, depending on the keyboard; Pause alone is taken
+      // as a break too, since a laptop often has no other way to type one.
+      return TypedKey{TypedKey::Break, 0};
     default:
       return TypedKey{};
   }

@@ -16,10 +16,28 @@ struct Terminal::Saved {
 };
 
 namespace {
-std::atomic<bool> g_interrupted{false};
-extern "C" void OnInterrupt(int) {
-  g_interrupted.store(true);
+
+std::atomic<int> g_interrupted{0};
+extern "C" void OnInterrupt(int signal) {
+  g_interrupted.store(signal);
 }
+
+// The settings a crash handler puts back: a plain copy, since a handler may only make
+// async-signal-safe calls (tcsetattr is one).
+termios g_crash_attrs;
+std::atomic<bool> g_crash_restore{false};
+
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+extern "C" void OnCrash(int signal) {
+  if (g_crash_restore.load()) tcsetattr(0, TCSANOW, &g_crash_attrs);
+  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
+    if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+  }
+  raise(signal);
+}
+
 }  // namespace
 
 void Terminal::CatchInterrupts() {
@@ -27,11 +45,18 @@ void Terminal::CatchInterrupts() {
   sa.sa_handler = OnInterrupt;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &sa, nullptr);
+  struct sigaction crash {};
+  crash.sa_handler = OnCrash;
+  sigemptyset(&crash.sa_mask);
+  crash.sa_flags = SA_NODEFER;
+  for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
+    sigaction(kCrashSignals[i], &crash, &g_previous[i]);
+  }
 }
 
-bool Terminal::TakeInterrupt() {
-  return g_interrupted.exchange(false);
+int Terminal::TakeInterrupt() {
+  return g_interrupted.exchange(0);
 }
 
 Terminal::Terminal(bool use) {
@@ -46,6 +71,8 @@ Terminal::Terminal(bool use) {
   raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
   raw.c_cc[VMIN] = 0;
   raw.c_cc[VTIME] = 0;
+  g_crash_attrs = saved_->attrs;
+  g_crash_restore.store(true);
   tcsetattr(0, TCSANOW, &raw);
   active_ = true;
 }
@@ -57,6 +84,7 @@ Terminal::~Terminal() {
 
 void Terminal::restore() {
   if (!active_) return;
+  g_crash_restore.store(false);
   tcsetattr(0, TCSANOW, &saved_->attrs);
   active_ = false;
 }

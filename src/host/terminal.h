@@ -22,10 +22,13 @@ class Terminal {
   // Reads what was typed and hands it to `sink` as BIOS key codes.
   void poll(InputSink& sink);
 
-  // SIGINT handling for the whole process: the handler only notes the signal; the machine
-  // turns it into a break at its next poll.
+  // Signal handling for the whole process. SIGINT, SIGTERM and SIGHUP are only noted; the
+  // machine turns each into a break at its next poll. A crash (SIGSEGV, SIGABRT from an
+  // uncaught exception, SIGQUIT, ...) puts the terminal back before the signal goes on to what
+  // handled it before (the default, or a sanitizer's report).
   static void CatchInterrupts();
-  static bool TakeInterrupt();
+  // The signal noted since the last call (SIGINT, SIGTERM or SIGHUP), or 0.
+  static int TakeInterrupt();
 
  private:
   bool active_ = false;

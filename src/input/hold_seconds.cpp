@@ -17,6 +17,7 @@ int Hold_Seconds(float seconds) {
   int32_t steps = endless ? 0 : int32_t(seconds * 10.0f);
   while (endless || steps-- > 0) {
     platform::delay(kStepMs);
+    if (endless) platform::KeyOnlyWait();
     int command = Get_Runtime_Command(GRC_TAKE);
     if (command == RC_PREVIOUS || command == RC_NEXT || command == RC_QUIT) return command;
     // Keys that are no control keys are dropped, so they do not reach the next item.

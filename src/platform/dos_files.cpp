@@ -56,10 +56,17 @@ int OpenHost(const char* name, int flags, bool must_exist) {
   return handle;
 }
 
+// An injected fault: the call fails as the disk or DOS would make it fail.
+bool Injected(FaultKind kind) {
+  Faults* faults = InstalledFaults();
+  return faults != nullptr && faults->fail(kind);
+}
+
 }  // namespace
 
 int OpenDosFile(const char* name, uint16_t mode) {
   pc().dos_call();
+  if (Injected(FaultKind::Open)) return Fail(5);
   static constexpr int kFlags[] = {O_RDONLY, O_WRONLY, O_RDWR};
   if ((mode & 7) > 2) return Fail(12);  // invalid access code
   return OpenHost(name, kFlags[mode & 7], true);
@@ -75,6 +82,7 @@ int DosOpen(const char* name, uint16_t mode) {
 
 int DosCreateNew(const char* name) {
   pc().dos_call();
+  if (Injected(FaultKind::Open)) return Fail(5);
   return OpenHost(name, O_RDWR | O_CREAT | O_EXCL, false);
 }
 
@@ -82,6 +90,7 @@ int DosRead(int handle, uint8_t* buffer, uint16_t count) {
   pc().dos_call();
   int fd = machine().dos().fd_of(handle);
   if (fd < 0) return Fail(6);
+  if (Injected(FaultKind::Read)) count /= 2;
   uint32_t done = 0;
   while (done < count) {
     ssize_t n = ::read(fd, buffer + done, count - done);
@@ -101,6 +110,7 @@ int DosWrite(int handle, const uint8_t* buffer, uint16_t count) {
   int fd = dos.fd_of(handle);
   if (fd < 0) return Fail(6);
   if (dos.disk_full_for_write()) return 0;
+  if (Injected(FaultKind::Write)) count /= 2;
   uint32_t done = 0;
   while (done < count) {
     ssize_t n = ::write(fd, buffer + done, count - done);
@@ -133,6 +143,7 @@ int32_t DosSeek(int handle, int32_t offset, int origin) {
   if (fd < 0) return Fail(6);
   static constexpr int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (origin < 0 || origin > 2) return Fail(1);
+  if (Injected(FaultKind::Seek)) return Fail(25);
   off_t at = ::lseek(fd, offset, kWhence[origin]);
   if (at < 0 || at > INT32_MAX) return Fail(25);  // seek error
   return int32_t(at);

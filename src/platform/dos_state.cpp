@@ -98,8 +98,14 @@ void DosState::set_sigint(void (*handler)(int)) {
 }
 
 void DosState::deliver_break() {
-  if (!break_pending_) return;
+  // The handler's own DOS calls and waits must not run it again for a break typed meanwhile.
+  if (!break_pending_ || in_handler_) return;
   break_pending_ = false;
+  struct InHandler {
+    bool& flag;
+    explicit InHandler(bool& f) : flag(f) { flag = true; }
+    ~InHandler() { flag = false; }
+  } in_handler(in_handler_);
   if (sigint_ != nullptr) {
     sigint_(SIGINT);
     return;

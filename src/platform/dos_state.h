@@ -95,6 +95,7 @@ class DosState {
   std::vector<std::pair<uint64_t, uint64_t>> hidden_;  // device and inode
   bool break_pending_ = false;
   bool break_checking_ = false;
+  bool in_handler_ = false;
   int (*ctrlbrk_)() = nullptr;
   void (*sigint_)(int) = nullptr;
 };

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/machine.h"
+
 namespace vistrel::platform {
 
 namespace {
@@ -55,8 +57,11 @@ void Ems::call(Regs& r) {
       r.dx = total_pages_;
       break;
     case 0x43: {  // allocate BX pages -> DX handle
+      Faults* faults = pc_.machine() ? &pc_.machine()->faults() : nullptr;
       if (r.bx == 0) {
         status = kZeroPages;
+      } else if (faults != nullptr && faults->fail(FaultKind::Allocate)) {
+        status = kMoreThanFree;
       } else if (r.bx > total_pages_) {
         status = kMoreThanTotal;
       } else if (r.bx > free_pages()) {

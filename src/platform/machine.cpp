@@ -1,5 +1,7 @@
 #include "platform/machine.h"
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -97,33 +99,51 @@ void Machine::poll_input() {
 }
 
 void Machine::window_closed() {
-  // Like a second Ctrl-C: a program busy where it makes no DOS call (a hold until a key) would
-  // leave the window open however often it is closed.
-  if (dos_->break_pending()) {
-    std::fputs("vistrel: interrupted\n", stderr);
-    quick_exit(kInterruptedStatus);
-  }
+  // Like a second Ctrl-C: ends a program wedged where it neither waits nor calls DOS.
+  if (dos_->break_pending()) interrupted(SIGINT);
   ctrl_break();
 }
 
 void Machine::take_interrupt() {
-  if (!host::Terminal::TakeInterrupt()) return;
-  // The first Ctrl-C is a DOS break, acted on at the program's next DOS call. A program busy
-  // where it makes none (a hold until a key, a movie looping from memory) would never end, so
-  // a second Ctrl-C while the first is still pending ends the process.
-  if (dos_->break_pending()) {
-    std::fputs("vistrel: interrupted\n", stderr);
-    quick_exit(kInterruptedStatus);
-  }
+  int signal = host::Terminal::TakeInterrupt();
+  if (signal == 0) return;
+  // A signal is a break, acted on at the program's next wait or DOS call. A second one while
+  // the first is still pending means the program is wedged where it does neither: the process
+  // ends.
+  if (dos_->break_pending()) interrupted(signal);
   ctrl_break();
+}
+
+void Machine::interrupted(int signal) {
+  std::fputs("vistrel: interrupted\n", stderr);
+  quick_exit(128 + signal);
+}
+
+void Machine::break_point() {
+  take_interrupt();
+  if (dos_->break_checking()) dos_->deliver_break();
+}
+
+bool Machine::input_possible(bool window_counts) const {
+  return scripted_.remaining() > 0 || terminal_.active() || (window_counts && !options_.headless);
+}
+
+bool Machine::end_key_only_wait() {
+  poll_input();
+  if (!keyboard_->empty() || input_possible()) return false;
+  std::fputs(
+      "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait ends as "
+      "Enter would end it\n",
+      stderr);
+  keyboard_->push(kEnterKey);
+  return true;
 }
 
 bool Machine::wait_for_input(bool window_counts) {
   poll_input();
+  break_point();
   if (!keyboard_->empty()) return true;
-  bool possible =
-      scripted_.remaining() > 0 || terminal_.active() || (window_counts && !options_.headless);
-  if (!possible) return false;
+  if (!input_possible(window_counts)) return false;
   if (clock_->is_virtual() && scripted_.remaining() > 0 && !terminal_.active() &&
       options_.headless) {
     // Nothing but the script can bring input: go straight to its next event.
@@ -132,10 +152,12 @@ bool Machine::wait_for_input(bool window_counts) {
     clock_->idle();
   }
   poll_input();
+  break_point();
   return true;
 }
 
 void Machine::spin_poll(Poll what) {
+  break_point();
   uint64_t& last = last_poll_ns_[int(what)];
   uint64_t now = clock_->now_ns();
   if (!clock_->is_virtual() && now - last < kSpinWindowNs) {
@@ -148,8 +170,22 @@ void Machine::spin_poll(Poll what) {
 
 void Machine::pass_until(uint64_t ns) {
   if (clock_->is_virtual()) {
-    if (ns <= clock_->now_ns()) return;
-    clock_->wait_until(ns);
+    uint64_t now = clock_->now_ns();
+    if (ns <= now) return;
+    while (now < ns) {
+      // The jump stops at each scripted event on the way, so that a key or a break typed
+      // during a long wait arrives when it is typed, not when the wait ends.
+      uint64_t step = ns;
+      if (scripted_.remaining() > 0 && scripted_.next_due_ns() > now) {
+        step = std::min(ns, scripted_.next_due_ns());
+      }
+      clock_->wait_until(step);
+      now = clock_->now_ns();
+      if (now < ns) {
+        poll_input();
+        break_point();
+      }
+    }
     pc_.on_access();
     return;
   }
@@ -165,17 +201,29 @@ void Machine::sleep_until(uint64_t ns) {
     if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
     clock_->wait_until(wake);
     poll_input();
+    break_point();
   }
 }
 
 void Machine::wait_ms(uint32_t ms) {
   uint64_t until = clock_->now_ns() + uint64_t(ms) * 1'000'000;
-  if (clock_->is_virtual()) {
-    clock_->wait_until(until);
-  } else {
-    sleep_until(until);
+  while (clock_->now_ns() < until) {
+    uint64_t step = until;
+    if (scripted_.remaining() > 0) {
+      // Time stops at each scripted event on the way, so that a break typed during a long
+      // delay is acted on when it is typed, not when the delay ends.
+      step = std::clamp(scripted_.next_due_ns(), clock_->now_ns(), until);
+    }
+    if (clock_->is_virtual()) {
+      clock_->wait_until(step);
+    } else {
+      sleep_until(step);
+    }
+    poll_input();
+    break_point();
   }
   poll_input();
+  break_point();
 }
 
 void Machine::end_run(int status) {

@@ -17,6 +17,7 @@
 #include "platform/dos_state.h"
 #include "platform/ems.h"
 #include "platform/far_heap.h"
+#include "platform/faults.h"
 #include "platform/keyboard.h"
 #include "platform/low_memory.h"
 #include "platform/mouse.h"
@@ -56,6 +57,7 @@ class Machine : public host::InputSink {
   Ems* ems() { return ems_.get(); }  // nullptr with --ems=0
   Xms* xms() { return xms_.get(); }  // nullptr with --xms=0
   DisplayAdapter& display() { return *display_; }
+  Faults& faults() { return faults_; }
 
   // Input arriving: the keyboard buffer, the mouse driver, DOS's break flag.
   void key(uint16_t bios_code) override;
@@ -80,8 +82,23 @@ class Machine : public host::InputSink {
   // those polls; the real clock sleeps, taking input in at least every few milliseconds and at
   // each scripted event, so that keys and breaks still arrive on time.
   void pass_until(uint64_t ns);
-  // The runtime's delay: time passes by `ms`, input keeps being taken in.
+  // The runtime's delay: time passes by `ms`, input keeps being taken in and a break is acted
+  // on as soon as it arrives.
   void wait_ms(uint32_t ms);
+  // The one place where a waiting program notices Ctrl-C, Ctrl-Break, a closed window or an
+  // ending signal. Every wait and poll of the machine passes here (the delay, a wait for a key,
+  // polls of the time, the keyboard and the mouse), and so must anything that sleeps the host
+  // until the next event. With break checking on, a pending break runs the program's break
+  // handler from here, which does not come back. A program that only waits and polls, and
+  // makes no DOS call, still ends at the first press.
+  void break_point();
+  // True while a key or a mouse button can still arrive: a terminal, a window, or a scripted
+  // event not yet due.
+  bool input_possible(bool window_counts = true) const;
+  // A wait that only a key can end (a hold without a number) met a machine where no key can
+  // ever come: an Enter is typed for it, with one line on standard error, instead of waiting
+  // forever. True when it did so.
+  bool end_key_only_wait();
   // The run is over with this exit status: what the host still owes is done (the --export file
   // is written). Called by main for every status; a quick exit and the destructor do it too
   // when main could not.
@@ -92,6 +109,8 @@ class Machine : public host::InputSink {
 
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
+  // What an Enter typed for a key-only wait is: its BIOS code.
+  static constexpr uint16_t kEnterKey = 0x1C0D;
 
  private:
   host::Options options_;
@@ -110,10 +129,12 @@ class Machine : public host::InputSink {
   std::unique_ptr<Xms> xms_;
   std::unique_ptr<host::GifExport> gif_;  // --export; fed by the display adapter
   std::unique_ptr<DisplayAdapter> display_;
+  Faults faults_;
   uint64_t last_poll_ns_[3] = {};
   void take_interrupt();
   // Real clock: sleeps until `ns`, taking input in as it arrives.
   void sleep_until(uint64_t ns);
+  [[noreturn]] void interrupted(int signal);
   bool installed_ = false;
 };
 

@@ -17,7 +17,9 @@ void delay(uint32_t ms) {
 }
 
 uint8_t* farmalloc(uint32_t bytes) {
-  return machine().far_heap().allocate(bytes);
+  Machine& m = machine();
+  if (m.faults().fail(FaultKind::Allocate)) return nullptr;
+  return m.far_heap().allocate(bytes);
 }
 
 void farfree(uint8_t* block) {
@@ -41,6 +43,10 @@ void ConsoleClear() {
   m.pc().dos_call();
   m.dos().deliver_break();
   m.console().clear();
+}
+
+void KeyOnlyWait() {
+  machine().end_key_only_wait();
 }
 
 void ConsoleWaitKey() {

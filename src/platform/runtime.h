@@ -17,6 +17,10 @@ uint32_t farcoreleft();  // bytes of the largest free block
 // Console (standard output, byte for byte).
 void ConsoleWrite(std::string_view text);
 void ConsoleClear();  // clears the screen only when standard output is a terminal
+// Called by a wait that only a key can end (a hold without a number): when no key can ever
+// come (no window, no terminal, no scripted key left), an Enter is typed for it, with one line
+// on standard error, so that the run ends instead of waiting forever.
+void KeyOnlyWait();
 // Waits for one key from the terminal or the scripted keys; returns at once when there is
 // neither (no terminal and no scripted key left).
 void ConsoleWaitKey();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/machine.h"
+
 namespace vistrel::platform {
 
 namespace {
@@ -59,6 +61,9 @@ void Xms::call(Regs& r) {
     }
     case 0x09: {
       if (r.dx > free_kib()) return fail(kNoMemory);
+      if (pc_.machine() && pc_.machine()->faults().fail(FaultKind::Allocate)) {
+        return fail(kNoMemory);
+      }
       uint16_t handle = 1;
       while (handle <= kHandleLimit && blocks_.count(handle)) ++handle;
       if (handle > kHandleLimit) return fail(kNoHandles);

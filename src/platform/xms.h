@@ -18,6 +18,7 @@ class Xms {
   Xms(Pc& pc, uint32_t kib);
   // The bytes of an allocated block (tests look here); nullptr for an unknown handle.
   uint8_t* block(uint16_t handle);
+  size_t blocks_held() const { return blocks_.size(); }
 
  private:
   void call(Regs& r);

@@ -6,11 +6,11 @@
 #include <string>
 #include <utility>
 
+#include "control/expected_help.h"
 #include "control/help_pages.h"
 #include "control/play_params.h"
 #include "control/video_bios_recorder.h"
 #include "display/video_mode.h"
-#include "control/expected_help.h"
 #include "memory/memory.h"
 #include "platform/pc.h"
 #include "support/test_machine.h"

@@ -12,10 +12,11 @@
 #include "control/program_state.h"
 #include "display/video_mode.h"
 #include "host/options.h"
-#include "lib/tga_writer.h"
 #include "memory/memory.h"
 #include "platform/pc.h"
 #include "support/program_reset.h"
+#include "support/run_main.h"
+#include "support/small_files.h"
 #include "support/test_machine.h"
 
 namespace vistrel {
@@ -91,17 +92,6 @@ TEST_F(ProgramMain, BreakHandlersLeaveAKeptPictureOnTheScreen) {
   EXPECT_EQ(BiosMode(), 0x13);
 }
 
-// A small colour-mapped picture for items that need something on the screen.
-std::vector<uint8_t> SmallPicture() {
-  tools::TgaPicture picture;
-  picture.width = 16;
-  picture.height = 8;
-  picture.pixels.assign(16 * 8, 1);
-  picture.palette.assign(256 * 3, 0);
-  picture.palette[3] = 200;
-  return tools::WriteTga(picture);
-}
-
 host::ScriptedEvent KeyAt(double seconds, uint16_t code) {
   return {seconds, host::ScriptedKind::Key, code};
 }
@@ -113,7 +103,7 @@ class MainPlaying : public ::testing::Test {
  protected:
   void SetUp() override {
     test::ResetProgram();
-    dir.write("PIC.TGA", SmallPicture());
+    dir.write("PIC.TGA", test::SmallPicture());
     dir.enter();
   }
   // Runs main with the words of `command` as its arguments; returns the exit status.
@@ -121,22 +111,8 @@ class MainPlaying : public ::testing::Test {
     host::Options options;
     options.keys = std::move(keys);
     machine = std::make_unique<test::TestMachine>(options);
-    std::vector<char*> argv{program_name};
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    try {
-      return main(int(argv.size() - 1), argv.data());
-    } catch (const ProgramExit& e) {
-      return e.code;
-    }
+    return test::RunMain(std::move(words));
   }
-  uint8_t BiosMode() {
-    platform::Regs r;
-    r.ax = 0x0F00;
-    platform::int86(0x10, r);
-    return r.al();
-  }
-  char program_name[8] = "VISTREL";
   test::TempDir dir;
   std::unique_ptr<test::TestMachine> machine;
 };
@@ -145,7 +121,7 @@ TEST_F(MainPlaying, LastItemsPauseAndFadeOutComeAfterIt) {
   EXPECT_EQ(RunMain({"PIC.TGA", "P2", "O1"}), 0);
   EXPECT_GE(machine->now_ms(), 3000);
   EXPECT_LT(machine->now_ms(), 3600);
-  EXPECT_EQ(BiosMode(), 0x03);
+  EXPECT_EQ(test::BiosVideoMode(), 0x03);
   EXPECT_EQ(machine->console_output(), "");
 }
 
@@ -160,24 +136,24 @@ TEST_F(MainPlaying, QuitDuringTheFinalHoldStillFadesOut) {
   EXPECT_EQ(abortFlag, 1);
   EXPECT_GE(machine->now_ms(), 3900);
   EXPECT_LT(machine->now_ms(), 4500);
-  EXPECT_EQ(BiosMode(), 0x03);
+  EXPECT_EQ(test::BiosVideoMode(), 0x03);
 }
 
 TEST_F(MainPlaying, QuitDuringTheItemSkipsPauseAndFadeOut) {
   EXPECT_EQ(RunMain({"PIC.TGA", "P3", "O2"}, {KeyAt(0.0, kEsc)}), 0);
   EXPECT_EQ(abortFlag, 1);
   EXPECT_LT(machine->now_ms(), 1000);
-  EXPECT_EQ(BiosMode(), 0x03);
+  EXPECT_EQ(test::BiosVideoMode(), 0x03);
 }
 
 TEST_F(MainPlaying, KeptLastPictureStaysOnTheScreen) {
   EXPECT_EQ(RunMain({"PIC.TGA", "K", "P1", "X320", "Y200"}), 0);
-  EXPECT_EQ(BiosMode(), 0x13);
+  EXPECT_EQ(test::BiosVideoMode(), 0x13);
 }
 
 TEST_F(MainPlaying, CommandLinesLongerThanDosAllowsArePlayed) {
   std::string deep = std::string(150, 'd') + "/" + std::string(100, 'e');
-  dir.write(deep + "/LONG.TGA", SmallPicture());
+  dir.write(deep + "/LONG.TGA", test::SmallPicture());
   EXPECT_EQ(RunMain({deep + "/LONG.TGA", "P1", "X320", "Y200", "I0", "O0", "S1", "L1"}), 0);
   EXPECT_EQ(delayed_fade, 1);
   EXPECT_GE(machine->now_ms(), 1000);

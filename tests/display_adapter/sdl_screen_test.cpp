@@ -141,6 +141,8 @@ TEST(SdlKeys, TypedKeysBecomeBiosCodes) {
       {SDLK_KP_MINUS, 0, {K, 0x4A2D}},
       {SDLK_c, KMOD_LCTRL, {TypedKey::Break, 0}},
       {SDLK_PAUSE, KMOD_LCTRL, {TypedKey::Break, 0}},
+      {SDLK_PAUSE, 0, {TypedKey::Break, 0}},
+      {SDLK_CANCEL, KMOD_RCTRL, {TypedKey::Break, 0}},
       {SDLK_F1, 0, {}},
       {SDLK_LSHIFT, KMOD_LSHIFT, {}},
   };

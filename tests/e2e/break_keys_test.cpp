@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "control/expected_help.h"
 #include "lib/fli_writer.h"
 #include "support/run_program.h"
 #include "support/test_machine.h"
@@ -54,6 +55,28 @@ TEST(BreakKeys, TooLittleDosMemoryEndsWithCodeOne) {
   ProgramResult run = RunVistrel({"--headless", "--virtual-clock", "--dos=100", "A.FLI"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "Requires at least 200K of DOS memory for operation.\n");
+}
+
+TEST(BreakKeys, BreakWhileAHelpPageWaitsEndsAtOnceWithZero) {
+  // The later key keeps the page waiting; the break is acted on there by the first handler.
+  ProgramResult run = RunVistrel({"--headless", "--virtual-clock", "--keys=1:CtrlC,30:Enter"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, HelpPage(1));
+}
+
+TEST(BreakKeys, AHoldOnlyAKeyCanEndEndsAsEnterWhenNoKeyCanCome) {
+  TempDir dir;
+  dir.write("MOVIE.FLI", LoopingMovie());
+  for (const char* hold : {"P", "H"}) {
+    SCOPED_TRACE(hold);
+    ProgramResult run =
+        RunVistrel({"--headless", "--virtual-clock", "MOVIE.FLI", "L1", hold}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err,
+              "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait "
+              "ends as Enter would end it\n");
+  }
 }
 
 }  // namespace
