@@ -119,7 +119,7 @@ TEST_F(SnapshotKeys, FlcSnapshotIsTheWholeScreen) {
   EXPECT_EQ(gif[6] - '0', n % 4 + 1) << "A stepped one frame";
 
   for (const auto& [file, reader, frame] :
-       {std::tuple{pcx, ReadPCX, n}, std::tuple{gif, ReadGIF, n % 4 + 1}}) {
+       {std::tuple{pcx, &ReadPCX, n}, std::tuple{gif, &ReadGIF, n % 4 + 1}}) {
     SCOPED_TRACE(file);
     ReadResult r = ReadPicture(reader, dir.path(file));
     ASSERT_EQ(r.code, -1);
