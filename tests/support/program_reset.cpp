@@ -11,6 +11,8 @@
 #include "memory/memory.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "movie/planar.h"
+#include "movie/vsl_player.h"
 
 namespace vistrel::test {
 
@@ -26,6 +28,8 @@ void ResetProgram() {
   ResetSVGA();
   ResetFliPalette();
   ResetFrameClock();
+  ResetPlanar();
+  ResetVsl();
 }
 
 }  // namespace vistrel::test
