@@ -148,14 +148,13 @@ int PlayVSLFrame(uint8_t* frame, uint8_t* image) {
   const uint8_t kind = uint8_t(type);
   // The palette is the end of the data; what comes before it is the picture.
   own_palette = (type & VSL_HAS_PALETTE) ? 1 : 0;
-  if (own_palette) {
-    if (size < VSL_PALETTE_BYTES) return 0;
-    size -= VSL_PALETTE_BYTES;
-  }
+  const bool palette_fits = !own_palette || size >= VSL_PALETTE_BYTES;
+  if (own_palette && palette_fits) size -= VSL_PALETTE_BYTES;
   const uint8_t* palette = data + size;
-  if (!ValidType(type) || !DataFits(kind, size)) return 0;
 
+  // The frame before stays on the screen for its time even when this one turns out bad.
   Wait_Frame_Time(delay, VSL_DELAY_UNIT);
+  if (!palette_fits || !ValidType(type) || !DataFits(kind, size)) return 0;
   if (kind == WAIT) {
     // Nothing drawn and the palette left alone: the picture on screen stays for the delay.
     platform::delay(delay);
