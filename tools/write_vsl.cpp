@@ -77,13 +77,12 @@ int main(int argc, char** argv) {
     p.time = family == VslFamily::Direct ? uint16_t(n * stamp_step) : uint16_t(delay);
     pictures.push_back(std::move(p));
   }
-  // The direct family's stamps give the last frame no time of its own: a waiting frame after
-  // it holds the last picture as long as the others.
-  if (family == VslFamily::Direct) {
-    VslPicture hold;
-    hold.time = uint16_t(pictures.size() * stamp_step);
-    pictures.push_back(hold);
-  }
+  // The movie ends as soon as its last frame is drawn: a waiting frame after it holds the last
+  // picture as long as the others (for the direct family, its stamp gives the last frame its
+  // time; the four-plane frames carry theirs).
+  VslPicture hold;
+  hold.time = uint16_t(family == VslFamily::Direct ? pictures.size() * stamp_step : 0);
+  pictures.push_back(hold);
   try {
     if (!WriteBytes(out_path, EncodeVsl(pictures, family))) {
       std::fprintf(stderr, "write_vsl: cannot write %s\n", out_path);

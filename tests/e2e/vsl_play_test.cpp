@@ -9,6 +9,7 @@
 
 #include "e2e/fli_run_support.h"
 #include "lib/vsl_writer.h"
+#include "support/run_program.h"
 #include "support/vsl_pictures.h"
 
 namespace vistrel::test {
@@ -143,6 +144,51 @@ TEST(VslPlay, InvalidTypeEndsWithItsMessage) {
   EXPECT_EQ(run.result.status, 18);
   EXPECT_EQ(run.result.out, "Unexpected End of File: BAD.VSL\n");
   EXPECT_EQ(Played(run, AsShown(pictures)), "0") << "the good frame was shown first";
+}
+
+// The small command: picture files in, a movie out that plays them in order, every picture
+// for its time, the last one included.
+TEST(VslPlay, WriteVslCommandMakesAMovieOfEachFamily) {
+  const std::string write_vsl = std::string(VISTREL_BUILD_DIR) + "/write_vsl";
+  std::vector<VslPicture> pictures = VslPictures(3);
+  pictures[2].palette = VslPalette(4);
+  TempDir dir;
+  std::vector<std::string> files;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    tools::Bytes bytes = pictures[i].pixels;
+    // The second picture keeps the first one's palette.
+    if (i != 1) {
+      for (uint8_t v : pictures[i].palette) bytes.push_back(uint8_t(v << 2));
+    }
+    std::string name = "P";
+    name += char('0' + i);
+    files.push_back(name + ".RAW");
+    dir.write(files.back(), bytes);
+  }
+  const auto shown = AsShown(pictures);
+  for (const char* family : {"", "--planar"}) {
+    SCOPED_TRACE(family);
+    std::vector<std::string> args;
+    if (*family) args.push_back(family);
+    args.push_back("--delay=150");
+    args.push_back("M.VSL");
+    args.insert(args.end(), files.begin(), files.end());
+    const ProgramResult made = RunProgram(write_vsl, args, dir.path());
+    ASSERT_EQ(made.status, 0) << made.err;
+    const MovieRun run = RunRecorded(dir, {"M.VSL", "L1"});
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_EQ(Played(run, shown), "012");
+    const std::vector<double> times = ChangeTimes(run, shown);
+    ASSERT_EQ(times.size(), 3u);
+    // The last picture brings its own palette: the display takes its picture as a retrace
+    // begins, before the palette written in that retrace, so it may come one retrace later.
+    EXPECT_NEAR(times[2] - times[1], 150.0 + RETRACE_MS / 2, 1.5 * RETRACE_MS + 1);
+  }
+  dir.write("SHORT.RAW", tools::Bytes(100));
+  const ProgramResult refused = RunProgram(write_vsl, {"X.VSL", "SHORT.RAW"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "write_vsl: SHORT.RAW is not a 320x200 picture (64,000 or 64,768 bytes)\n");
 }
 
 }  // namespace
