@@ -163,6 +163,11 @@ TEST_F(VslPlayerTest, DamagedFilesEndWithCodeEighteen) {
   const Bytes bad = tools::VslFrame(0, 0x4003, {});
   two.insert(two.end(), bad.begin(), bad.end());
   cases.push_back({"a good frame, then type 4003h", two});
+  // Stray bytes after the last frame are read as a header; what they leave out is not taken
+  // from an older frame.
+  Bytes stray = good;
+  stray.insert(stray.end(), {0xFF, 0xFF, 0xFF});
+  cases.push_back({"a good frame, then 3 stray bytes", stray});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TearDown();
