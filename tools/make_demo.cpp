@@ -1,12 +1,13 @@
-// Writes the demo show into a folder: a title picture, a colour-cycling movie, a VSL movie of
-// each family, a picture in each of the other two formats, and the script that plays them with
-// fades and holds.
+// Writes the demo show into a folder: a title picture, two colour-cycling movies (a 320x200 FLI
+// and a 640x480 FLC), a VSL movie of each family, a picture in each of the other two formats,
+// and the script that plays them with fades and holds.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
 #include "lib/gif_writer.h"
 #include "lib/tga_writer.h"
@@ -91,6 +92,35 @@ int main(int argc, char** argv) {
   }
   if (!Write(dir / "PLASMA.FLI", vistrel::tools::EncodeFli(pictures, 4))) return 1;
 
+  // A 640x480 FLC: a tunnel of rings whose palette cycles, with a square circling inside it.
+  // Most frames change only colours; the square's rows go as word deltas.
+  Bytes tunnel(640 * 480);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) {
+      double r = std::hypot(x - 320, y - 240) + 1.0;
+      double a = std::atan2(y - 240, x - 320);
+      tunnel[y * 640 + x] = uint8_t(int(4800.0 / r + a * 384.0 / M_PI + 768.0) & 255);
+    }
+  std::vector<vistrel::tools::FlcPicture> rings;
+  for (int f = 0; f < 48; ++f) {
+    vistrel::tools::FlcPicture p;
+    p.width = 640;
+    p.height = 480;
+    p.pixels = tunnel;
+    double t = f * 2.0 * M_PI / 48.0;
+    int sx = 320 + int(200 * std::cos(t)) - 20, sy = 240 + int(150 * std::sin(t)) - 20;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 40; ++x)
+        p.pixels[(sy + y) * 640 + sx + x] = uint8_t((x ^ y) & 8 ? 0 : 128);
+    p.palette.resize(768);
+    for (int i = 0; i < 256; ++i)
+      for (int c = 0; c < 3; ++c) p.palette[i * 3 + c] = wheel[((i - f * 16) & 255) * 3 + c] >> 2;
+    rings.push_back(std::move(p));
+  }
+  vistrel::tools::FlcOptions flc;
+  flc.speed = 50;
+  if (!Write(dir / "TUNNEL.FLC", vistrel::tools::EncodeFlc(rings, flc))) return 1;
+
   // VSL, drawn straight on the screen: the ball again, now over a still plasma in its own
   // colours. Only the ball's words change, so most frames are small deltas.
   {
@@ -158,6 +188,7 @@ int main(int argc, char** argv) {
       "# Vistrel demo: Enter or the right button goes on, Backspace goes back, Esc quits.\n"
       "TITLE.GIF I1 O1 P4\n"
       "PLASMA.FLI L3 I1 O1\n"
+      "TUNNEL.FLC L3 I1 O1\n"
       "BALL.VSL L2 I1 O1\n"
       "RINGS.VSL L3 O1\n"
       "COLOURS.TGA I1 O1 P3\n",

@@ -8,6 +8,7 @@
 #include "control/script.h"
 #include "image/image_item.h"
 #include "memory/memory.h"
+#include "movie/flc_player.h"
 #include "movie/fli_player.h"
 #include "movie/vsl_player.h"
 #include "platform/dos.h"
@@ -28,15 +29,6 @@ bool SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-// A code that has no message of its own, so that only the line below is printed.
-constexpr int ERR_NO_PLAYER = 19;
-
-// The player for this type comes later; until then such an item ends the program plainly.
-[[noreturn]] void NoPlayer(const char* what) {
-  platform::ConsoleWrite(std::string(what) + " movies are not supported yet\n");
-  Fatal_Error(ERR_NO_PLAYER);
-}
-
 int Dispatch(int type, char* path, char* params) {
   switch (type) {
     case TYPE_VSL:
@@ -55,7 +47,7 @@ int Dispatch(int type, char* path, char* params) {
       return ShowImage(&item);
     }
     default:
-      NoPlayer("FLC");
+      return PlayFLC(path, params);
   }
 }
 

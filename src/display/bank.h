@@ -30,7 +30,7 @@ struct MovieContext {
   int16_t y_last = 0;
   int16_t x_offset = 0;
   int16_t y_offset = 0;
-  int16_t frame_delay = 0;
+  uint32_t frame_delay = 0;  // timer clocks from this frame to the next
   uint16_t result = 0;
   uint16_t flags = 0;
 };

@@ -11,24 +11,18 @@ namespace vistrel {
 
 uint8_t fli_palette[768] = {};
 
-namespace {
-
-// Starts an LC chunk once the beam is about 50 lines below its first changed line, so the
-// lines being changed are not on their way to the screen as they are drawn.
-void ChaseBeam(const uint8_t* data, uint32_t size) {
-  uint16_t skip = size >= 2 ? Get16(data) : 0;
-  uint32_t limit = skip == 0 ? 0 : display_poll_count * (uint32_t(skip) + 50) / 200;
+// Starts a byte delta once the beam is about 50 lines below its first changed line.
+void ChaseBeam(uint16_t first_row) {
+  uint32_t limit = first_row == 0 ? 0 : display_poll_count * (uint32_t(first_row) + 50) / 200;
   WaitRetraceEnd();
   for (uint32_t i = 0; i < limit; i++) {
     if (platform::inportb(0x3DA) & 0x08) break;
   }
 }
 
-}  // namespace
-
-int PlayFLIFrame(uint8_t* frame, uint16_t delay) {
+int PlayFLIFrame(uint8_t* frame, uint32_t delay) {
   if (fade_in_pending) SetPalette(black_palette, 1);
-  Wait_Frame_Time(delay, FLI_DELAY_UNIT);
+  Wait_Frame_Time(delay);
 
   uint8_t* screen = platform::MK_FP(0xA000, 0);
   uint32_t frame_size = Get16(frame);
@@ -47,7 +41,7 @@ int PlayFLIFrame(uint8_t* frame, uint16_t delay) {
         if (!fade_in_pending) SetPalette(fli_palette, 1);
         break;
       case FLI_LC:
-        ChaseBeam(data, data_size);
+        ChaseBeam(data_size >= 2 ? Get16(data) : 0);
         if (!DecodeFLI_LC(data, data_size)) return 0;
         break;
       case FLI_BLACK:

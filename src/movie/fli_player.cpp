@@ -2,7 +2,6 @@
 // ring frame that turns the last picture back into the first.
 #include "movie/fli_player.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "control/fatal_error.h"
@@ -12,6 +11,7 @@
 #include "display/video_mode.h"
 #include "memory/memory.h"
 #include "movie/decode.h"
+#include "movie/frame_clock.h"
 #include "movie/playback.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
@@ -25,14 +25,6 @@ constexpr uint16_t FRAME_MAGIC = 0xF1FA;
 constexpr uint16_t FLI_HEADER_SIZE = 128;
 // A frame and the header of the frame after it must fit the 64 KiB work buffer.
 constexpr uint32_t FLI_FRAME_MAX = 65536 - FLI_FRAME_HEADER;
-
-// The frame delay for the header's speed and the speed factor, multiplied in single precision
-// as the factor is kept: truncated, low 16 bits.
-uint16_t Frame_Delay(uint16_t header_speed, float factor) {
-  const float delay = std::trunc(float(header_speed) * factor);
-  if (!(delay > -9.0e18f && delay < 9.0e18f)) return 0;  // NaN or beyond any 64-bit integer
-  return uint16_t(int64_t(delay));
-}
 
 }  // namespace
 
@@ -67,7 +59,7 @@ int PlayFLI(char* path, char* params) {
   }
   SetVideoMode(0x13);
 
-  uint16_t frame_delay = Frame_Delay(header_speed, PlayParams.speed);
+  uint32_t frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
   uint16_t frame_no = 0;
   bool rewind = false;
   Start_Play(loop);
@@ -117,7 +109,7 @@ int PlayFLI(char* path, char* params) {
 
     switch (Poll_Controls(loop, true)) {
       case POLL_SPEED:
-        frame_delay = Frame_Delay(header_speed, PlayParams.speed);
+        frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
         break;
       case POLL_SNAPSHOT:
         // The frame writers are not part of the program yet: the key is taken and forgotten.

@@ -2,6 +2,7 @@
 // mode 13h screen or through the four-plane display.
 #include <cstring>
 
+#include "control/play_params.h"
 #include "display/fade.h"
 #include "display/palette.h"
 #include "display/video_mode.h"
@@ -153,11 +154,12 @@ int PlayVSLFrame(uint8_t* frame, uint8_t* image) {
   const uint8_t* palette = data + size;
 
   // The frame before stays on the screen for its time even when this one turns out bad.
-  Wait_Frame_Time(delay, VSL_DELAY_UNIT);
+  const uint32_t clocks = Frame_Delay_Clocks(delay, VSL_DELAY_UNIT, PlayParams.speed);
+  Wait_Frame_Time(clocks);
   if (!palette_fits || !ValidType(type) || !DataFits(kind, size)) return 0;
   if (kind == WAIT) {
     // Nothing drawn and the palette left alone: the picture on screen stays for the delay.
-    platform::delay(delay);
+    platform::delay(clocks / VSL_DELAY_UNIT);
     return 1;
   }
   if ((type & VSL_DIRECT) && kind <= DELTA) return DirectLinear(kind, data, size, palette);

@@ -2,7 +2,6 @@
 // in the next frame's header, and starts again from offset 0 after the last frame.
 #include "movie/vsl_player.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "control/fatal_error.h"
@@ -20,14 +19,6 @@ namespace {
 
 constexpr uint16_t STAMP_MS = 30;  // kinds 0 to 3 are stamped in units of 30 ms
 constexpr uint8_t LAST_STAMPED_KIND = 3;
-
-// The delay scaled by the speed factor as the factor is kept (single precision), truncated,
-// low 16 bits.
-uint16_t Scaled_Delay(uint16_t delay, float factor) {
-  const float scaled = std::trunc(float(delay) * factor);
-  if (!(scaled > -9.0e18f && scaled < 9.0e18f)) return 0;  // NaN or beyond any 64-bit integer
-  return uint16_t(int64_t(scaled));
-}
 
 void Put16(uint8_t* p, uint16_t v) {
   p[0] = uint8_t(v);
@@ -81,7 +72,9 @@ int PlayVSL(char* path, char* params) {
       if (uint8_t(Get16(buffer + 2)) <= LAST_STAMPED_KIND) {
         delay = at_end ? 0 : uint16_t((Get16(next) - Get16(buffer)) * STAMP_MS);
       }
-      Put16(buffer, Scaled_Delay(delay, PlayParams.speed));
+      // The frame routine scales it by the speed factor, in timer clocks, so that no factor
+      // loses a fraction of a millisecond.
+      Put16(buffer, delay);
       ++frame_index;
 
       const int shown = PlayVSLFrame(buffer, work_buffer2);

@@ -18,8 +18,9 @@ extern uint32_t last_planar_time;
 
 // Returns 1 when the viewer quit, else 0.
 int PlayVSL(char* path, char* params);
-// `frame`: header then data, the delay in milliseconds in its time field; `image`: the linear
-// picture kinds 0 to 2 build on. Returns 0 for an invalid type or data too short for its kind.
+// `frame`: header then data, the delay in milliseconds in its time field (before the speed
+// factor, which this applies); `image`: the linear picture kinds 0 to 2 build on. Returns 0 for
+// an invalid type or data too short for its kind.
 int PlayVSLFrame(uint8_t* frame, uint8_t* image);
 
 void ResetVsl();  // tests

@@ -157,5 +157,19 @@ TEST_F(FliPlayerTest, BadFileFailsBeforeTheOwedPause) {
   EXPECT_EQ(machine_->machine().console_output(), "Not a supported FLI format\n");
 }
 
+// S2 is exactly twice as fast: 5/70 s becomes 2.5/70 s, not 2/70 s.
+TEST_F(FliPlayerTest, SpeedFactorIsExact) {
+  auto play_ms = [&](int pictures) {
+    TearDown();
+    Start();
+    const double start = machine_->machine().now_ms();
+    EXPECT_EQ(Play(tools::EncodeFli(Pictures(pictures), 5), " L1 S2"), 0);
+    return machine_->machine().now_ms() - start;
+  };
+  const double one = play_ms(1);
+  const double nine = play_ms(9);
+  EXPECT_NEAR(nine - one, 8 * 2.5 * 1000.0 / 70, 5.0);
+}
+
 }  // namespace
 }  // namespace vistrel

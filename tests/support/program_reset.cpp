@@ -9,6 +9,7 @@
 #include "display/video_mode.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
+#include "memory/preload.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
 #include "movie/planar.h"
@@ -27,6 +28,8 @@ void ResetProgram() {
   ResetBank();
   ResetSVGA();
   ResetFliPalette();
+  ResetFlcPalette();
+  ResetPreload();
   ResetFrameClock();
   ResetPlanar();
   ResetVsl();

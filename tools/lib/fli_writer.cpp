@@ -30,21 +30,21 @@ int RunLength(const uint8_t* p, int limit) {
 constexpr int MIN_RUN = 3;  // shorter repeats are cheaper as literals
 
 // BRUN line: runs are positive counts, literals negative.
-void BrunLine(const uint8_t* line, Bytes& out) {
+void BrunLine(const uint8_t* line, int width, Bytes& out) {
   size_t count_at = out.size();
   out.push_back(0);
   int packets = 0;
   int x = 0;
-  while (x < FLI_PICTURE_WIDTH) {
-    int run = RunLength(line + x, std::min(127, FLI_PICTURE_WIDTH - x));
+  while (x < width) {
+    int run = RunLength(line + x, std::min(127, width - x));
     if (run >= MIN_RUN) {
       out.push_back(uint8_t(run));
       out.push_back(line[x]);
       x += run;
     } else {
       int start = x;
-      while (x < FLI_PICTURE_WIDTH && x - start < 128 &&
-             RunLength(line + x, std::min(127, FLI_PICTURE_WIDTH - x)) < MIN_RUN) {
+      while (x < width && x - start < 128 &&
+             RunLength(line + x, std::min(127, width - x)) < MIN_RUN) {
         x++;
       }
       out.push_back(uint8_t(-(x - start)));
@@ -56,15 +56,15 @@ void BrunLine(const uint8_t* line, Bytes& out) {
 }
 
 // LC line: column skips, then runs as negative counts and literals as positive ones.
-void LcLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
+void LcLine(const uint8_t* before, const uint8_t* after, int width, Bytes& out) {
   size_t count_at = out.size();
   out.push_back(0);
   int packets = 0;
   int x = 0;
   while (true) {
     int skip_to = x;
-    while (skip_to < FLI_PICTURE_WIDTH && before[skip_to] == after[skip_to]) skip_to++;
-    if (skip_to == FLI_PICTURE_WIDTH) break;
+    while (skip_to < width && before[skip_to] == after[skip_to]) skip_to++;
+    if (skip_to == width) break;
     while (skip_to - x > 255) {  // a long gap: hop with empty literals
       out.push_back(255);
       out.push_back(0);
@@ -73,7 +73,7 @@ void LcLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
     }
     out.push_back(uint8_t(skip_to - x));
     x = skip_to;
-    int run = RunLength(after + x, std::min(128, FLI_PICTURE_WIDTH - x));
+    int run = RunLength(after + x, std::min(128, width - x));
     if (run >= MIN_RUN) {
       out.push_back(uint8_t(-run));
       out.push_back(after[x]);
@@ -81,8 +81,8 @@ void LcLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
     } else {
       int start = x;
       // Literals take in short unchanged gaps too, rather than a packet per changed pixel.
-      while (x < FLI_PICTURE_WIDTH && x - start < 127 &&
-             RunLength(after + x, std::min(128, FLI_PICTURE_WIDTH - x)) < MIN_RUN) {
+      while (x < width && x - start < 127 &&
+             RunLength(after + x, std::min(128, width - x)) < MIN_RUN) {
         x++;
       }
       out.push_back(uint8_t(x - start));
@@ -90,6 +90,7 @@ void LcLine(const uint8_t* before, const uint8_t* after, Bytes& out) {
     }
     packets++;
   }
+  if (packets > 255) throw std::length_error("more than 255 packets in one delta line");
   out[count_at] = uint8_t(packets);
 }
 
@@ -144,25 +145,33 @@ Bytes ColorDelta(const uint8_t* before, const uint8_t* after) {
 }
 
 Bytes BrunData(const uint8_t* pixels) {
+  return BrunData(pixels, FLI_PICTURE_WIDTH, FLI_PICTURE_HEIGHT);
+}
+
+Bytes BrunData(const uint8_t* pixels, int width, int height) {
   Bytes out;
-  for (int y = 0; y < FLI_PICTURE_HEIGHT; y++) BrunLine(pixels + y * FLI_PICTURE_WIDTH, out);
+  for (int y = 0; y < height; y++) BrunLine(pixels + size_t(y) * width, width, out);
   return out;
 }
 
 Bytes LcData(const uint8_t* before, const uint8_t* after) {
+  return LcData(before, after, FLI_PICTURE_WIDTH, FLI_PICTURE_HEIGHT);
+}
+
+Bytes LcData(const uint8_t* before, const uint8_t* after, int width, int height) {
   auto same_line = [&](int y) {
-    return std::equal(before + y * FLI_PICTURE_WIDTH, before + (y + 1) * FLI_PICTURE_WIDTH,
-                      after + y * FLI_PICTURE_WIDTH);
+    const size_t at = size_t(y) * width;
+    return std::equal(before + at, before + at + width, after + at);
   };
   int first = 0;
-  while (first < FLI_PICTURE_HEIGHT && same_line(first)) first++;
-  int last = FLI_PICTURE_HEIGHT - 1;
+  while (first < height && same_line(first)) first++;
+  int last = height - 1;
   while (last >= first && same_line(last)) last--;
   Bytes out;
-  Put16(out, first == FLI_PICTURE_HEIGHT ? 0 : uint32_t(first));
+  Put16(out, first == height ? 0 : uint32_t(first));
   Put16(out, uint32_t(last - first + 1));
   for (int y = first; y <= last; y++) {
-    LcLine(before + y * FLI_PICTURE_WIDTH, after + y * FLI_PICTURE_WIDTH, out);
+    LcLine(before + size_t(y) * width, after + size_t(y) * width, width, out);
   }
   return out;
 }

@@ -34,9 +34,11 @@ Bytes ColorData(const std::vector<ColorPacket>& packets);
 // count 0 when every entry changed; no packet at all when none did.
 Bytes ColorDelta(const uint8_t* before, const uint8_t* after);
 Bytes BrunData(const uint8_t* pixels);
+Bytes BrunData(const uint8_t* pixels, int width, int height);  // any size, for FLC
 // Lines from the first to the last changed one, unchanged pixels skipped; runs of a repeated
 // byte as negative counts, literal pixels as positive ones.
 Bytes LcData(const uint8_t* before, const uint8_t* after);
+Bytes LcData(const uint8_t* before, const uint8_t* after, int width, int height);
 Bytes CopyData(const uint8_t* pixels);
 
 // A chunk with its header, a frame with its header (std::length_error beyond 65,520 bytes, the

@@ -1,0 +1,55 @@
+#pragma once
+// A bounded read cursor over one chunk's data, shared by the FLI and FLC decoders. Every read is
+// checked against the bytes the chunk holds. A cursor over a movie's memory image also slides
+// the 64 KiB image window 48 KiB on whenever a read would pass the window's end, so a chunk of
+// any size is read through the window and never past it.
+#include <cstdint>
+
+namespace vistrel {
+
+struct InputCursor {
+  const uint8_t* p = nullptr;
+  uint32_t left = 0;           // bytes of the chunk not yet read
+  uint32_t window_offset = 0;  // where p lies in the image window (image cursors)
+  uint32_t window_left = 0;    // bytes readable from p in one piece
+  bool slides = false;         // p lies in the image window, which may move on
+
+  // Plain bytes in host memory, all readable at once.
+  static InputCursor Over(const uint8_t* data, uint32_t size);
+  // Chunk data at `offset` in the image window that goto_EMS_address mapped.
+  static InputCursor InImage(const uint8_t* data, uint32_t size, uint32_t offset);
+
+  // True when n more bytes are there and readable in one piece from p (the window may slide to
+  // make them so). A false answer leaves nothing read.
+  bool has(uint32_t n) {
+    if (n > left) return false;
+    return n <= window_left || Slide(n);
+  }
+  // Reads after has() said yes.
+  uint8_t byte() {
+    Advance(1);
+    return p[-1];
+  }
+  uint16_t word() {
+    Advance(2);
+    return uint16_t(p[-2] | (p[-1] << 8));
+  }
+  const uint8_t* take(uint32_t n) {
+    Advance(n);
+    return p - n;
+  }
+  // Passes over n bytes without reading them, in window-sized steps. False when the chunk holds
+  // fewer.
+  bool pass(uint32_t n);
+
+ private:
+  void Advance(uint32_t n) {
+    p += n;
+    left -= n;
+    window_offset += n;
+    window_left -= n;
+  }
+  bool Slide(uint32_t n);
+};
+
+}  // namespace vistrel
