@@ -1,6 +1,7 @@
 // Writes the demo show into a folder: a title picture, two colour-cycling movies (a 320x200 FLI
-// and a 640x480 FLC), a picture in each of the other two formats, and the script that plays
-// them with fades and holds.
+// and a 640x480 FLC), a VSL movie of each family, a picture in each of the other two formats,
+// and the script that plays them with fades and holds.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "lib/fli_writer.h"
 #include "lib/gif_writer.h"
 #include "lib/tga_writer.h"
+#include "lib/vsl_writer.h"
 
 namespace {
 
@@ -119,6 +121,49 @@ int main(int argc, char** argv) {
   flc.speed = 50;
   if (!Write(dir / "TUNNEL.FLC", vistrel::tools::EncodeFlc(rings, flc))) return 1;
 
+  // VSL, drawn straight on the screen: the ball again, now over a still plasma in its own
+  // colours. Only the ball's words change, so most frames are small deltas.
+  {
+    std::vector<vistrel::tools::VslPicture> frames;
+    for (int f = 0; f < 48; ++f) {
+      vistrel::tools::VslPicture p;
+      p.pixels = pictures[f].pixels;
+      p.palette = pictures[0].palette;
+      p.time = uint16_t(f * 2);  // 60 ms a frame
+      frames.push_back(std::move(p));
+    }
+    if (!Write(dir / "BALL.VSL",
+               vistrel::tools::EncodeVsl(frames, vistrel::tools::VslFamily::Direct)))
+      return 1;
+  }
+
+  // VSL through the four-plane display: rings that move over the whole screen every frame,
+  // each drawn off screen and shown by a page flip, and a palette that warms up as they go.
+  {
+    std::vector<vistrel::tools::VslPicture> frames;
+    for (int f = 0; f < 32; ++f) {
+      vistrel::tools::VslPicture p;
+      p.pixels.resize(vistrel::tools::VSL_PICTURE_BYTES);
+      const double cx = 160 + 60 * std::cos(f * 2.0 * M_PI / 32),
+                   cy = 100 + 40 * std::sin(f * 4.0 * M_PI / 32);
+      for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x)
+          p.pixels[y * 320 + x] = uint8_t(int(std::hypot(x - cx, y - cy) / 4 + f) & 63);
+      p.palette.resize(768);
+      for (int i = 0; i < 64; ++i) {
+        const int glow = (i & 15) * 4;
+        p.palette[i * 3] = uint8_t(std::min(63, glow / 2 + f));
+        p.palette[i * 3 + 1] = uint8_t(glow / 3);
+        p.palette[i * 3 + 2] = uint8_t(std::max(0, glow - f));
+      }
+      p.time = 70;  // milliseconds
+      frames.push_back(std::move(p));
+    }
+    if (!Write(dir / "RINGS.VSL",
+               vistrel::tools::EncodeVsl(frames, vistrel::tools::VslFamily::Planar)))
+      return 1;
+  }
+
   // A true-colour TGA: reduced to the fixed colour cube when shown.
   vistrel::tools::TgaPicture tga;
   tga.width = 320;
@@ -144,6 +189,8 @@ int main(int argc, char** argv) {
       "TITLE.GIF I1 O1 P4\n"
       "PLASMA.FLI L3 I1 O1\n"
       "TUNNEL.FLC L3 I1 O1\n"
+      "BALL.VSL L2 I1 O1\n"
+      "RINGS.VSL L3 O1\n"
       "COLOURS.TGA I1 O1 P3\n",
       script);
   std::fclose(script);

@@ -10,6 +10,7 @@
 #include "memory/memory.h"
 #include "movie/flc_player.h"
 #include "movie/fli_player.h"
+#include "movie/vsl_player.h"
 #include "platform/dos.h"
 #include "platform/runtime.h"
 
@@ -28,19 +29,10 @@ bool SameText(const char* a, const char* b) {
   return *a == *b;
 }
 
-// A code that has no message of its own, so that only the line below is printed.
-constexpr int ERR_NO_PLAYER = 19;
-
-// The player for this type comes later; until then such an item ends the program plainly.
-[[noreturn]] void NoPlayer(const char* what) {
-  platform::ConsoleWrite(std::string(what) + " movies are not supported yet\n");
-  Fatal_Error(ERR_NO_PLAYER);
-}
-
 int Dispatch(int type, char* path, char* params) {
   switch (type) {
     case TYPE_VSL:
-      NoPlayer("VSL");
+      return PlayVSL(path, params);
     case TYPE_FLI:
       return PlayFLI(path, params);
     case TYPE_TXT:

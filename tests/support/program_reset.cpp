@@ -12,6 +12,8 @@
 #include "memory/preload.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "movie/planar.h"
+#include "movie/vsl_player.h"
 
 namespace vistrel::test {
 
@@ -29,6 +31,8 @@ void ResetProgram() {
   ResetFlcPalette();
   ResetPreload();
   ResetFrameClock();
+  ResetPlanar();
+  ResetVsl();
 }
 
 }  // namespace vistrel::test

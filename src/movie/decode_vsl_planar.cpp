@@ -1,0 +1,77 @@
+// The four-plane VSL decoders: byte codes, plane after plane, into the hidden page, which is
+// then put on display.
+#include "movie/decode_cursor.h"
+#include "movie/decode_vsl.h"
+#include "movie/planar.h"
+#include "platform/pc.h"
+
+namespace vistrel {
+
+namespace {
+
+constexpr uint16_t SEQUENCER = 0x3C4;
+constexpr uint8_t MAP_MASK = 0x02;
+
+// Selects plane `p` for writing; the hidden page of that plane starts at `page`.
+void SelectPlane(int p) {
+  platform::outportb(SEQUENCER, MAP_MASK);
+  platform::outportb(SEQUENCER + 1, uint8_t(1 << p));
+}
+
+}  // namespace
+
+int DecodeRLL4(const uint8_t* source, uint32_t size) {
+  const PlanarPage hidden = HiddenPage();
+  uint8_t* page = platform::MK_FP(hidden.segment, 0);
+  InCursor in{source, size};
+  for (int p = 0; p < 4; ++p) {
+    SelectPlane(p);
+    OutCursor out{page, VSL_PLANE_BYTES};
+    while (!out.done()) {
+      if (!in.has(1)) return 0;
+      const int8_t b = int8_t(in.byte());
+      if (b >= 0) {
+        if (!in.has(1)) return 0;
+        out.fill(in.byte(), uint32_t(b));
+      } else {
+        const uint32_t n = uint32_t(-b);
+        if (!in.has(n)) return 0;
+        out.copy(in.take(n), n);
+      }
+    }
+  }
+  FlipPage(hidden.offset);
+  return 1;
+}
+
+int DecodeDelta4(const uint8_t* source, uint32_t size) {
+  const PlanarPage hidden = HiddenPage();
+  uint8_t* page = platform::MK_FP(hidden.segment, 0);
+  InCursor in{source, size};
+  for (int p = 0; p < 4; ++p) {
+    SelectPlane(p);
+    OutCursor out{page, VSL_PLANE_BYTES};
+    while (!out.done()) {
+      if (!in.has(1)) return 0;
+      const uint8_t b = in.byte();
+      if (b & 0x80) {
+        const uint32_t n = uint32_t(b & 0x3F) + 1;
+        if (b & 0x40) {
+          if (!in.has(n)) return 0;
+          out.copy(in.take(n), n);
+        } else {
+          if (!in.has(1)) return 0;
+          out.fill(in.byte(), n);
+        }
+      } else if (b & 0x40) {
+        out.skip((uint32_t(b & 0x3F) + 1) * 64);
+      } else {
+        out.skip(uint32_t(b) + 1);
+      }
+    }
+  }
+  FlipPage(hidden.offset);
+  return 1;
+}
+
+}  // namespace vistrel
