@@ -10,6 +10,7 @@
 #include "display/video_mode.h"
 #include "memory/memory.h"
 #include "movie/decode.h"
+#include "movie/planar.h"
 #include "movie/playback.h"
 #include "platform/dos.h"
 
@@ -93,10 +94,17 @@ int PlayVSL(char* path, char* params) {
     }
 
     switch (Poll_Controls(loop, true)) {
-      case POLL_SNAPSHOT:
-        // The frame writers are not part of the program yet: the key is taken and forgotten.
-        loop.snap_kind = 0;
+      case POLL_SNAPSHOT: {
+        // The next frame's header waits at the front of the work buffer, where the page on
+        // display is laid out as one linear picture for the writers; it is put back after.
+        uint8_t header[VSL_FRAME_HEADER];
+        std::memcpy(header, buffer, VSL_FRAME_HEADER);
+        Leave_Planar(work_buffer);
+        Take_Snapshot(loop, path, int16_t(frame_index), 0);
+        Reenter_Planar();
+        std::memcpy(buffer, header, VSL_FRAME_HEADER);
         break;
+      }
       default:
         // Speed keys change only the factor: the next frame's delay is scaled as it is read.
         break;

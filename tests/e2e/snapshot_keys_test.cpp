@@ -16,6 +16,8 @@
 #include "e2e/fli_run_support.h"
 #include "image/program_fixture.h"
 #include "lib/flc_writer.h"
+#include "lib/vsl_writer.h"
+#include "support/vsl_pictures.h"
 
 namespace vistrel::test {
 namespace {
@@ -138,6 +140,55 @@ TEST_F(SnapshotKeys, FlcSnapshotIsTheWholeScreen) {
     }
     EXPECT_TRUE(r.pixels == screen);
     EXPECT_EQ(r.palette, pictures[frame - 1].palette);
+  }
+}
+
+// A VSL movie of either family: the snapshot is the 320x200 frame on display with its palette,
+// and after it the movie steps on and plays to its end as if nothing had been taken (the
+// four-plane display is left for the writers and entered again).
+TEST_F(SnapshotKeys, VslSnapshotInBothFamilies) {
+  for (tools::VslFamily family : {tools::VslFamily::Direct, tools::VslFamily::Planar}) {
+    SCOPED_TRACE(family == tools::VslFamily::Direct ? "direct" : "four-plane");
+    TempDir movie_dir;
+    std::vector<tools::VslPicture> pictures = VslPictures(6);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+      pictures[i].palette = VslPalette(int(i));
+      pictures[i].time = family == tools::VslFamily::Direct ? uint16_t(7 * i) : 210;
+    }
+    movie_dir.write("SHOW.VSL", tools::EncodeVsl(pictures, family));
+    MovieRun run = RunRecorded(movie_dir, {"SHOW.VSL", "L1"}, "0.5:S,1.0:P,1.2:A,1.5:G,2.0:Enter");
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    std::vector<FliPicture> shown;
+    for (const tools::VslPicture& p : pictures) shown.push_back({p.pixels, p.palette});
+    std::string sequence = ShownSequence(run.shown, shown);
+    sequence.erase(std::remove(sequence.begin(), sequence.end(), '.'), sequence.end());
+    EXPECT_EQ(sequence.substr(0, 5), "01234") << sequence;  // the last may end unsampled
+
+    std::string gif, pcx;
+    for (const std::string& f : Snapshots(movie_dir.path(), "SHOW.VSL")) {
+      (f.find(".GIF") != std::string::npos ? gif : pcx) = f;
+    }
+    ASSERT_TRUE(std::regex_match(pcx, std::regex("SHOW[1-6]\\.PCX"))) << pcx;
+    ASSERT_TRUE(std::regex_match(gif, std::regex("SHOW[1-6]\\.GIF"))) << gif;
+    const int n = pcx[4] - '0';
+    EXPECT_EQ(gif[4] - '0', n + 1) << "A stepped one frame";
+    struct Shot {
+      std::string file;
+      ImageReader reader;
+      int frame;
+    };
+    for (const Shot& shot : {Shot{pcx, ReadPCX, n}, Shot{gif, ReadGIF, n + 1}}) {
+      SCOPED_TRACE(shot.file);
+      ReadResult r = ReadPicture(shot.reader, movie_dir.path(shot.file));
+      ASSERT_EQ(r.code, -1);
+      ASSERT_EQ(r.width, 320);
+      ASSERT_EQ(r.height, 200);
+      EXPECT_TRUE(r.pixels == pictures[shot.frame - 1].pixels);
+      const std::vector<uint8_t>& palette = pictures[shot.frame - 1].palette;
+      ASSERT_EQ(r.palette.size(), palette.size());
+      // The DAC keeps six bits of each value the movie gives it.
+      for (size_t i = 0; i < palette.size(); ++i) ASSERT_EQ(r.palette[i], palette[i] & 0x3F) << i;
+    }
   }
 }
 
