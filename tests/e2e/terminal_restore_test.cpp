@@ -26,6 +26,14 @@ struct Ending {
   int status;  // exit status; 128 + N when killed by signal N
 };
 
+// A crash is passed on to whoever handles it after the terminal is put back: the default
+// action, or AddressSanitizer, which reports a SEGV and exits with 1.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSegvStatus = 1;
+#else
+constexpr int kSegvStatus = 128 + SIGSEGV;
+#endif
+
 void PrintTo(const Ending& e, std::ostream* os) {
   *os << e.how;
 }
@@ -114,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"Sigterm", 0, SIGTERM, 1}, Ending{"Sighup", 0, SIGHUP, 1},
                       Ending{"QuitKeyTyped", 'q', 0, 0},
                       Ending{"CrashBySigquit", 0, SIGQUIT, 128 + SIGQUIT},
-                      Ending{"CrashBySigsegv", 0, SIGSEGV, 128 + SIGSEGV}),
+                      Ending{"CrashBySigsegv", 0, SIGSEGV, kSegvStatus}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.how); });
 
 // A host error after the terminal was taken over (the frames folder cannot be made) ends with

@@ -36,12 +36,20 @@ class Xvfb {
                      "-nolisten", "tcp"},
                     fds[0]);
     close(fds[1]);
-    char buf[16] = {};
-    ssize_t n = read(fds[0], buf, sizeof buf - 1);  // the display number, once it is ready
-    close(fds[0]);
-    if (n <= 0) return;
-    display_ = ":" + std::string(buf, size_t(n - (buf[n - 1] == '\n')));
+    // The display number, once the server is ready, ended by a newline that may come in a
+    // write of its own. The pipe stays open while the server runs: a server that finds its
+    // reader gone dies of SIGPIPE.
+    display_fd_ = fds[0];
+    std::string number;
+    char c = 0;
+    while (number.size() < 16 && read(display_fd_, &c, 1) == 1 && c != '\n') number += c;
+    if (number.empty()) return;
+    display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
+    // In a sanitizer build the program's own memory is checked by every headless test; here
+    // the desktop libraries SDL loads for a real window (D-Bus, X11) keep allocations to the
+    // end that the leak checker would blame on the run.
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     manager_ = Start({"openbox"}, -1);
     for (int i = 0; i < 100 && !manager_ready(); ++i) std::this_thread::sleep_for(100ms);
   }
@@ -51,6 +59,7 @@ class Xvfb {
       kill(pid, SIGTERM);
       waitpid(pid, nullptr, 0);
     }
+    if (display_fd_ >= 0) close(display_fd_);
   }
   const std::string& display() const { return display_; }
   bool manager_ready() const {
@@ -75,6 +84,7 @@ class Xvfb {
   }
   pid_t server_ = -1, manager_ = -1;
   std::string display_;
+  int display_fd_ = -1;
 };
 
 // A shell command against the display; its standard output.
