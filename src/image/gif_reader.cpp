@@ -33,14 +33,15 @@ uint32_t block_left = 0;  // bytes left in the current sub-block
 int code_size = 0;
 uint16_t code_mask = 0, clear_code = 0, end_code = 0, first_free = 0, next_free = 0;
 int table_min_code_size = -1;  // the table below was last set up for this size
-uint16_t prefix[GIF_MAX_CODES];
-uint8_t suffix[GIF_MAX_CODES];
-uint16_t length[GIF_MAX_CODES];  // bytes in each code's string
-// Each code's last two bytes (the earlier one in the low byte) and the code two steps up its
-// chain, so that a string that must be built from the chain is written two bytes per step.
-// Kept in step with prefix and suffix (zero where they are zero).
-uint16_t last_two[GIF_MAX_CODES];
-uint16_t prefix2[GIF_MAX_CODES];
+// What the decoding loop reads of a code, together: where its string stands in `strings` (or
+// -1), its length, and the code one step up its chain.
+struct Entry {
+  int32_t where;
+  uint16_t length;
+  uint16_t prefix;
+};
+Entry table[GIF_MAX_CODES];
+uint8_t suffix[GIF_MAX_CODES];  // each code's last byte
 
 // Decoded pixels go into the band first, in the order they arrive. A new code's string is the
 // previous string and one more byte, and that is exactly what stands in the band where the
@@ -54,10 +55,9 @@ constexpr uint32_t BAND_KEEP = 1u << 16;
 constexpr uint32_t COPY_WORD = 16;  // a copy may write this many bytes past its string
 uint8_t strings[ROOTS + BAND_SIZE + GIF_MAX_CODES + 1 + COPY_WORD];
 uint32_t band_shown = ROOTS;  // the band's bytes before this are already in the picture
-// Where in `strings` each code's string stands, or -1 when it is not there (a string that has
-// left the band, or one that a damaged stream made unlike its chain): such a string is built
-// from the chain, as the table says.
-int32_t where[GIF_MAX_CODES];
+// A code's `where` is -1 when its string is not in `strings` (it has left the band, or a
+// damaged stream made it unlike its chain): such a string is built from the chain, as the
+// table says.
 
 [[noreturn]] void Fail(int code) {
   if (gif_item->ems) Free_EMS(gif_item->ems);
@@ -135,32 +135,26 @@ BitStore FillBits(BitStore s, int n) {
   return s;
 }
 
-// The next n-bit code; the end code when the data ends without one.
-inline uint16_t GIFGetCode(BitStore& s, int n) {
+// The next n-bit code (mask: n one bits); the end code when the data ends without one.
+inline uint16_t GIFGetCode(BitStore& s, int n, uint32_t mask) {
   if (uint32_t(n) > s.unread) {
     s = FillBits(s, n);
     if (uint32_t(n) > s.unread) return end_code;
   }
-  const uint16_t code = uint16_t(s.bits & ((1u << n) - 1));
+  const uint16_t code = uint16_t(s.bits & mask);
   s.bits >>= n;
   s.unread -= uint32_t(n);
   return code;
 }
 
-// Writes the first n bytes of code k's string from its chain, back to front.
+// Writes the first n bytes of code k's string from its chain, back to front: the last byte of
+// each code on the way, and the code reached at the end taken as a byte.
 void WalkChain(uint8_t* dest, uint16_t k, uint32_t n) {
-  uint8_t* p = dest + n;
-  while (p > dest + 2) {
-    p -= 2;
-    p[0] = uint8_t(last_two[k]);
-    p[1] = uint8_t(last_two[k] >> 8);
-    k = prefix2[k];
+  for (uint8_t* p = dest + n - 1; p > dest; --p) {
+    *p = suffix[k];
+    k = table[k].prefix;
   }
-  if (p > dest + 1) {
-    *--p = suffix[k];
-    k = prefix[k];
-  }
-  *--p = uint8_t(k);
+  *dest = uint8_t(k);
 }
 
 // Copies n bytes from earlier in `strings`, COPY_WORD bytes at a time. The source ends where
@@ -182,8 +176,10 @@ uint32_t ShowBand(uint32_t end, uint16_t filled) {
   const uint32_t shift = end - ROOTS - BAND_KEEP;
   std::memmove(strings + ROOTS, strings + ROOTS + shift, BAND_KEEP);
   band_shown = ROOTS + BAND_KEEP;
-  for (uint32_t c = first_free; c < filled; ++c)
-    where[c] = where[c] >= int32_t(ROOTS + shift) ? where[c] - int32_t(shift) : -1;
+  for (uint32_t c = first_free; c < filled; ++c) {
+    int32_t& w = table[c].where;
+    w = w >= int32_t(ROOTS + shift) ? w - int32_t(shift) : -1;
+  }
   return shift;
 }
 
@@ -208,20 +204,14 @@ void GIFInitTable(int min_code_size) {
   const uint16_t from = same_size ? first_free : 0;
   const uint16_t to = same_size ? used : GIF_MAX_CODES;
   if (to > from) {
-    const size_t n = to - from;
-    std::memset(prefix + from, 0, n * sizeof prefix[0]);
-    std::memset(suffix + from, 0, n * sizeof suffix[0]);
-    std::memset(length + from, 0, n * sizeof length[0]);
-    std::memset(last_two + from, 0, n * sizeof last_two[0]);
-    std::memset(prefix2 + from, 0, n * sizeof prefix2[0]);
-    std::fill(where + from, where + to, -1);
+    std::fill(table + from, table + to, Entry{-1, 0, 0});
+    std::fill(suffix + from, suffix + to, 0);
   }
   if (!same_size) {
     table_min_code_size = min_code_size;
     for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) {
-      length[i] = 1;
+      table[i] = Entry{int32_t(i), 1, 0};
       strings[i] = uint8_t(i);
-      where[i] = int32_t(i);
     }
   }
 }
@@ -239,60 +229,58 @@ void DecodeGIF() {
 
   for (;;) {
     GIFInitTable(min_code_size);
-    // The table's state in locals for the loop; next_free is stored back where a clear code,
-    // an error or the end may need it.
+    // The table's state in locals for the loop; next_free is stored back at a clear code and
+    // at the end.
     int size = code_size;
     uint32_t mask = code_mask, free = next_free;
-    const uint32_t clear = clear_code, stop = end_code;
-    uint16_t code = GIFGetCode(in, size);
+    const uint32_t clear = clear_code;
+    uint16_t code = GIFGetCode(in, size, mask);
     if (code == clear) continue;
-    if (code == stop) break;
+    if (code == end_code) break;
     if (end > ROOTS + BAND_SIZE) end -= ShowBand(end, uint16_t(free));
-    // The string last written: its code, first byte, place, and whether it is the code's string
-    // as the table has it (a damaged stream can make them differ).
+    // The string last written: its code, its first byte, and its place when it is the code's
+    // string as the table has it (a damaged stream can make them differ) and short enough to
+    // grow by one; -1 otherwise.
     uint16_t old = code;
     uint8_t first = uint8_t(code);
-    int32_t old_at = int32_t(end);
-    bool old_exact = length[code] == 1;
+    int32_t old_place = table[code].length == 1 ? int32_t(end) : -1;
     strings[end++] = first;
     for (;;) {
-      code = GIFGetCode(in, size);
-      if (code == clear || code == stop) break;
+      code = GIFGetCode(in, size, mask);
+      // The clear code and the end code, in one test.
+      if (uint32_t(code) - clear <= 1) break;
       if (end > ROOTS + BAND_SIZE) {
         const uint32_t shift = ShowBand(end, uint16_t(free));
         end -= shift;
-        old_at -= int32_t(shift);
-        if (old_at < int32_t(ROOTS)) old_exact = false;
+        if (old_place >= 0) old_place -= int32_t(shift);
+        if (old_place < int32_t(ROOTS)) old_place = -1;
       }
       // A code one past the table is the previous string and its own first byte.
       const bool pending = code == free;
-      const uint16_t k = pending ? old : code;
-      const uint32_t from_table = length[k];
+      const Entry e = table[pending ? old : code];
+      const uint32_t from_table = e.length;
       uint32_t len = from_table + pending;
       if (len == 0) len = 1;  // a code beyond the table: one wrong pixel, as good as any
       uint8_t* const dest = strings + end;
-      if (where[k] >= 0) {
-        CopyString(dest, strings + where[k], from_table);
-      } else if (from_table > 0 || !pending) {
-        WalkChain(dest, k, len - pending);
+      uint8_t new_first;
+      if (e.where >= 0) {
+        new_first = strings[e.where];
+        CopyString(dest, strings + e.where, from_table);
+      } else {
+        if (from_table > 0 || !pending) WalkChain(dest, pending ? old : code, len - pending);
+        new_first = pending && from_table == 0 ? first : dest[0];
       }
       if (pending) dest[len - 1] = first;
-      const uint8_t new_first = dest[0];
-      const uint32_t grown = length[old] + 1u;
       // A full table is used as it stands until the encoder chooses to send a clear code.
       if (free < GIF_MAX_CODES) {
         suffix[free] = new_first;
-        prefix[free] = old;
-        last_two[free] = uint16_t(suffix[old] | new_first << 8);
-        prefix2[free] = prefix[old];
-        length[free] = uint16_t(std::min<uint32_t>(grown, GIF_MAX_CODES));
         // The previous string followed by this one's first byte is the new code's string.
-        where[free] = old_exact && grown <= GIF_MAX_CODES ? old_at : -1;
+        table[free] = Entry{
+            old_place, uint16_t(std::min<uint32_t>(table[old].length + 1u, GIF_MAX_CODES)), old};
         ++free;
       }
-      old_exact =
-          pending ? grown >= 2 && grown <= GIF_MAX_CODES && new_first == first : from_table != 0;
-      old_at = int32_t(end);
+      const bool exact = from_table != 0 && len < GIF_MAX_CODES && (!pending || new_first == first);
+      old_place = exact ? int32_t(end) : -1;
       end += len;
       first = new_first;
       old = code;
@@ -302,7 +290,7 @@ void DecodeGIF() {
       }
     }
     next_free = uint16_t(free);
-    if (code == stop) break;
+    if (code != clear) break;
   }
   ShowBand(end, next_free);
 }
