@@ -57,11 +57,19 @@ bool VideoMemory::flush() {
   const uint8_t* s = shadow_.get();
   for (uint32_t block = 0; block < WINDOW_SIZE; block += BLOCK) {
     if (std::memcmp(w + block, s + block, BLOCK) == 0) continue;
+    changed = true;
+    if (view_.layout == Layout::Linear && view_.base + block + BLOCK <= linear_size_) {
+      // Banked VESA drawing changes whole stretches of the window between bank switches: the
+      // changed bytes of a block are stored in one pass that the compiler can do in vectors.
+      // Every byte is stored, the unchanged ones with the value memory already holds.
+      uint8_t* m = linear_.data() + view_.base + block;
+      for (uint32_t o = 0; o < BLOCK; ++o)
+        m[o] = w[block + o] != s[block + o] ? w[block + o] : m[o];
+      std::memcpy(shadow_.get() + block, w + block, BLOCK);
+      continue;
+    }
     for (uint32_t o = block; o < block + BLOCK; ++o) {
-      if (w[o] != s[o]) {
-        write_back(o);
-        changed = true;
-      }
+      if (w[o] != s[o]) write_back(o);
     }
   }
   return changed;
