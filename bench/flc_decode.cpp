@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
 #include "display/bank.h"
@@ -38,29 +39,12 @@ const tools::Bytes& TheMovie() {
 struct Player {
   Player(uint32_t ems_kib, uint32_t dos_kib) {
     host::Options options;
-    options.headless = true;
-    options.virtual_clock = true;
     options.retrace = false;
     options.mouse = false;
     options.ems_kib = ems_kib;
     options.dos_kib = dos_kib;
-    platform::HostSetup setup;
-    setup.use_terminal = false;
-    setup.capture_console = true;
-    machine = std::make_unique<platform::Machine>(options, setup);
-    machine->install();
-    ResetPalette();
-    ResetBank();
-    ResetVideoMode();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetMemory();
-    ResetPreload();
-    ResetFrameClock();
-    ResetPlayParams();
-    no_mouse = 1;
-    Init_Memory();
-    InitDisplay();
+    machine = bench::QuietMachine(options);
+    bench::FreshProgram();
     path = (std::filesystem::temp_directory_path() / "vistrel_bench_movie.flc").string();
     tools::WriteBytes(path, TheMovie());
   }
