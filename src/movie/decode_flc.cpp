@@ -9,6 +9,7 @@
 #include "display/bank.h"
 #include "display/video_mode.h"
 #include "movie/decode.h"
+#include "movie/word_delta_row.h"
 #include "platform/pc.h"
 
 namespace vistrel {
@@ -138,7 +139,12 @@ int DecodeFLC_SS2(const MovieContext* ctx, InputCursor& in) {
         break;
     }
     WriteCursor out = MovieRow(ctx, y);
-    for (uint16_t p = 0; p < w; p++) {
+    uint32_t p = 0;
+    while (p < w) {
+      // Most packets lie inside the row, the window and the readable input: taken in bulk.
+      p += WordDeltaPackets(in, out, w - p);
+      if (p == w) break;
+      p++;
       if (!in.has(2)) return 0;
       out.skip(in.byte());
       const int8_t n = int8_t(in.byte());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "movie/input_cursor.h"
+#include "movie/short_copy.h"
 
 namespace vistrel {
 
@@ -41,7 +42,7 @@ struct WriteCursor {
   // Copies n bytes from the cursor; false (nothing more read) when the chunk holds fewer.
   bool copy(uint32_t n, InputCursor& in) {
     if (drop == 0 && n <= room && n <= window_left && n <= COPY_PIECE && in.has(n)) {
-      CopyBytes(pos, in.take(n), n);
+      ShortCopy(pos, in.take(n), n);
       Advance(n);
       return true;
     }
@@ -57,32 +58,6 @@ struct WriteCursor {
  private:
   // The largest piece read from the input window at once.
   static constexpr uint32_t COPY_PIECE = 0x1000;
-  // A copy of the short lengths delta frames are made of, in a few moves that may overlap one
-  // another but never pass the n bytes (a general memcpy starts slowly on them).
-  // The first and the last word of n bytes (n from one to two words): all of them.
-  template <typename Word>
-  static void CopyEnds(uint8_t* to, const uint8_t* from, uint32_t n) {
-    Word first, last;
-    std::memcpy(&first, from, sizeof first);
-    std::memcpy(&last, from + n - sizeof last, sizeof last);
-    std::memcpy(to, &first, sizeof first);
-    std::memcpy(to + n - sizeof last, &last, sizeof last);
-  }
-  static void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
-    if (n >= 16) {
-      uint32_t i = 0;
-      for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-      std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-      CopyEnds<uint64_t>(to, from, n);
-    } else if (n >= 4) {
-      CopyEnds<uint32_t>(to, from, n);
-    } else if (n >= 2) {
-      CopyEnds<uint16_t>(to, from, n);
-    } else if (n == 1) {
-      *to = *from;
-    }
-  }
   static void Pattern(uint8_t* at, uint32_t n, uint8_t even, uint8_t odd) {
     const uint16_t word = uint16_t(even | odd << 8);
     uint32_t i = 0;

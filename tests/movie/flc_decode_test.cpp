@@ -166,6 +166,79 @@ TEST_F(FlcDecodeTest, RunEndingAtTheWindowEnd) {
   }
 }
 
+// Packets followed by a long stretch of data go through the decoder's bulk path; those that
+// reach the row's right edge or the window's end must still be cut or carried over exactly.
+TEST_F(FlcDecodeTest, WordDeltaAmidLongDataKeepsToTheRowAndTheWindow) {
+  // A row of one literal of 127 words, so that the packets before it have data behind them.
+  const auto long_row = [](Bytes& ss2) {
+    Put16(ss2, 1);
+    ss2.push_back(0);
+    ss2.push_back(127);
+    ss2.insert(ss2.end(), 254, 6);
+  };
+  struct Case {
+    const char* what;
+    uint16_t width;
+    int row;     // screen row of the packets
+    int column;  // screen column of the movie's first pixel
+    Bytes packets;
+    int shown_from;  // screen column where the shown bytes start
+    std::vector<uint8_t> shown;
+  };
+  const std::vector<Case> cases = {
+      {"a skip past the right edge hides the copy after it",
+       100,
+       215,
+       270,
+       Bytes{90, 2, 1, 2, 3, 4, 10, 2, 5, 6, 7, 8},
+       270 + 90,
+       {1, 2, 3, 4, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,
+        0x11}},
+      {"a skip over the window end",
+       640,
+       CROSSING_ROW,
+       0,
+       Bytes{250, 1, 1, 2, uint8_t(CROSSING_COLUMN - 252 + 2), 2, 3, 4, 5, 6},
+       CROSSING_COLUMN - 7,
+       {0x11, 1, 2, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 3, 4, 5, 6, 0x11}},
+      {"a copy over the window end",
+       640,
+       CROSSING_ROW,
+       0,
+       Bytes{uint8_t(CROSSING_COLUMN - 2), 2, 1, 2, 3, 4},
+       CROSSING_COLUMN - 3,
+       {0x11, 1, 2, 3, 4, 0x11}},
+  };
+  for (uint32_t granularity : {64u, 4u}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", granularity " << granularity);
+      Start(granularity);
+      const MovieContext ctx = Context(c.width, c.width == 640 ? 480 : 50);
+      const int movie_row = c.row - (c.width == 640 ? 0 : 215);
+      Bytes ss2;
+      Put16(ss2, 2);
+      if (movie_row > 0) Put16(ss2, uint32_t(-movie_row));
+      Put16(ss2, uint32_t(c.packets.size() == 6 ? 1 : 2));
+      ss2.insert(ss2.end(), c.packets.begin(), c.packets.end());
+      long_row(ss2);
+      InputCursor in = InputCursor::Over(ss2.data(), uint32_t(ss2.size()));
+      ASSERT_EQ(DecodeFLC_SS2(&ctx, in), 1);
+      EXPECT_EQ(in.left, 0u);
+      const std::vector<uint8_t> row = Row(c.row);
+      EXPECT_EQ(std::vector<uint8_t>(row.begin() + c.shown_from,
+                                     row.begin() + c.shown_from + long(c.shown.size())),
+                c.shown);
+      // Outside the movie's columns nothing was written.
+      for (int x = 0; x < 640; x++) {
+        if (x < c.column || x >= c.column + c.width) {
+          ASSERT_EQ(row[x], 0x11) << "column " << x;
+        }
+      }
+      EXPECT_TRUE(OthersUntouched({c.row, c.row + 1}, 0x11));
+    }
+  }
+}
+
 TEST_F(FlcDecodeTest, LastPixelWordAndUndefinedOpcode) {
   Bytes ss2;
   Put16(ss2, 3);
