@@ -62,8 +62,10 @@ void StartProgram() {
   // the current directory, which must stay as it is.
   g_scratch = new test::TempDir;
   host::Options options;
-  options.ems_kib = 4096;
-  options.xms_kib = 4096;
+  // 1 MiB of EMS holds any picture of up to a million pixels: larger ones take the same paths,
+  // only longer (the emulated EMS clears every page it hands out).
+  options.ems_kib = 1024;
+  options.xms_kib = 1024;
   options.retrace = false;
   g_machine = new test::TestMachine(options);
   g_machine->machine().pc().add_access_hook(TypeEscAtDeadline);

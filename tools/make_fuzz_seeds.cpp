@@ -4,6 +4,7 @@
 // FLC movies smaller and larger than the screens, on each screen and granularity;
 // DIR/vsl_frame every frame of VSL movies of both families; DIR/snapshot_writers screens for
 // each format; DIR/script_reader gets small scripts; DIR/parameters gets parameter texts.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,8 +159,9 @@ void VslSeeds(const std::filesystem::path& dir) {
     for (size_t pos = 0; pos + 6 <= movie.size();) {
       const size_t size = movie[pos + 4] | movie[pos + 5] << 8;
       if (pos + 6 + size > movie.size()) break;
-      Bytes seed = {scene};
-      seed.insert(seed.end(), movie.begin() + long(pos), movie.begin() + long(pos + 6 + size));
+      Bytes seed(1 + 6 + size);
+      seed[0] = scene;
+      std::copy(movie.begin() + long(pos), movie.begin() + long(pos + 6 + size), seed.begin() + 1);
       Write(dir / ("vsl" + std::to_string(++count)), seed);
       pos += 6 + size;
     }
