@@ -17,10 +17,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// An Esc late in emulated time ends a movie that loops or a script that never ends; holds and
-// frames before it take no real time.
+// An Esc after 2 s of emulated time ends a movie that loops, a script that never ends or a
+// picture's hold: by then each file has been read and drawn, and a looping script has gone round
+// (it reads itself a byte per DOS read, so 30 s of looping took seconds of real time).
 const std::vector<std::string> kRun = {"--headless", "--virtual-clock", "--no-retrace",
-                                       "--keys=30:Esc"};
+                                       "--keys=2:Esc"};
 
 // Plays `name` and checks how it ended. `named`: the name the messages carry, "" when the
 // file may name others (a script's lines) and only the message's shape can be checked.
