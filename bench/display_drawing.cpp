@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "bench_support.h"
 #include "control/play_params.h"
 #include "display/bank.h"
 #include "display/fade.h"
@@ -23,24 +24,10 @@ using namespace vistrel;
 struct Screen {
   explicit Screen(uint32_t granularity_kib) {
     host::Options options;
-    options.headless = true;
-    options.virtual_clock = true;
     options.granularity_kib = granularity_kib;
     options.ems_kib = 0;  // DOS memory: one contiguous image
-    platform::HostSetup setup;
-    setup.use_terminal = false;
-    setup.capture_console = true;
-    machine = std::make_unique<platform::Machine>(options, setup);
-    machine->install();
-    ResetPalette();
-    ResetBank();
-    ResetVideoMode();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetMemory();
-    no_mouse = 1;
-    Init_Memory();
-    InitDisplay();
+    machine = bench::QuietMachine(options);
+    bench::FreshProgram();
     SetVideoMode(mode_640x480x8);
   }
   ~Screen() { ResetMemory(); }

@@ -4,12 +4,12 @@
 // Set VISTREL_BENCH_MOVIE to a path to keep the movie there, to compare with other players.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
 #include "display/bank.h"
@@ -17,7 +17,7 @@
 #include "display/svga.h"
 #include "display/video_mode.h"
 #include "input/control_keys.h"
-#include "lib/flc_writer.h"
+#include "lib/plasma_movie.h"
 #include "memory/memory.h"
 #include "memory/preload.h"
 #include "movie/flc_player.h"
@@ -31,61 +31,20 @@ using namespace vistrel;
 constexpr int FRAMES = 24;
 constexpr int PASSES = 10;
 
-// A plasma that moves everywhere, so every delta frame rewrites most of the screen.
-tools::Bytes Movie() {
-  std::vector<tools::FlcPicture> pictures;
-  for (int f = 0; f < FRAMES; ++f) {
-    tools::FlcPicture p;
-    p.width = 640;
-    p.height = 480;
-    p.pixels.resize(640 * 480);
-    const double t = f * 2.0 * M_PI / FRAMES;
-    for (int y = 0; y < 480; ++y)
-      for (int x = 0; x < 640; ++x) {
-        const double v = std::sin(x / 24.0 + t) + std::sin(y / 17.0 - t) +
-                         std::sin(std::hypot(x - 320, y - 240) / 14.0 - 2 * t);
-        p.pixels[y * 640 + x] = uint8_t(int((v + 3.0) * 20.0) & 0xFE);  // runs of two
-      }
-    p.palette.resize(768);
-    for (int i = 0; i < 768; ++i) p.palette[i] = uint8_t((i + f) % 64);
-    pictures.push_back(std::move(p));
-  }
-  tools::FlcOptions options;
-  options.speed = 0;
-  return tools::EncodeFlc(pictures, options);
-}
-
 const tools::Bytes& TheMovie() {
-  static const tools::Bytes movie = Movie();
+  static const tools::Bytes movie = tools::PlasmaFlc(FRAMES);
   return movie;
 }
 
 struct Player {
   Player(uint32_t ems_kib, uint32_t dos_kib) {
     host::Options options;
-    options.headless = true;
-    options.virtual_clock = true;
     options.retrace = false;
     options.mouse = false;
     options.ems_kib = ems_kib;
     options.dos_kib = dos_kib;
-    platform::HostSetup setup;
-    setup.use_terminal = false;
-    setup.capture_console = true;
-    machine = std::make_unique<platform::Machine>(options, setup);
-    machine->install();
-    ResetPalette();
-    ResetBank();
-    ResetVideoMode();
-    ResetSVGA();
-    ResetControlKeys();
-    ResetMemory();
-    ResetPreload();
-    ResetFrameClock();
-    ResetPlayParams();
-    no_mouse = 1;
-    Init_Memory();
-    InitDisplay();
+    machine = bench::QuietMachine(options);
+    bench::FreshProgram();
     path = (std::filesystem::temp_directory_path() / "vistrel_bench_movie.flc").string();
     tools::WriteBytes(path, TheMovie());
   }

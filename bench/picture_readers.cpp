@@ -1,5 +1,6 @@
 // The three picture readers on a 1024x768 photo-like picture, from file to memory image, on an
-// emulated PC with EMS. Items are pixels, so the rate reads as pixels per second.
+// emulated PC with EMS. Items are pixels, so that rate reads as pixels per second; bytes are
+// those of the file.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -83,6 +84,8 @@ void ReadPicture(benchmark::State& state, ImageReader reader, const char* format
     platform::DosClose(item.handle);
   }
   state.SetItemsProcessed(int64_t(state.iterations()) * W * H);
+  // Bytes of file per second: the figure the three formats are compared by.
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(std::filesystem::file_size(path)));
   ResetMemory();
 }
 

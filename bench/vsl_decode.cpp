@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_support.h"
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "input/control_keys.h"
@@ -25,21 +26,8 @@ constexpr int FRAMES = 16;
 
 struct Display {
   Display() {
-    host::Options options;
-    options.headless = true;
-    options.virtual_clock = true;
-    platform::HostSetup setup;
-    setup.use_terminal = false;
-    setup.capture_console = true;
-    machine = std::make_unique<platform::Machine>(options, setup);
-    machine->install();
-    ResetPalette();
-    ResetVideoMode();
-    ResetControlKeys();
-    ResetMemory();
-    ResetPlanar();
-    no_mouse = 1;
-    Init_Memory();
+    machine = bench::QuietMachine();
+    bench::FreshProgram(false);
     SetVideoMode(0x13);
   }
   ~Display() { ResetMemory(); }

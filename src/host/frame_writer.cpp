@@ -1,5 +1,7 @@
 #include "host/frame_writer.h"
 
+#include <malloc.h>
+
 #include <cinttypes>
 #include <filesystem>
 #include <system_error>
@@ -11,6 +13,11 @@
 namespace vistrel::host {
 
 FrameWriter::FrameWriter(std::string dir) : dir_(std::move(dir)) {
+  // Each PNG takes and gives back a few hundred KiB of compressor state. From the C library's
+  // own mapped blocks that is fresh zeroed pages every frame, about half of a capture's time;
+  // kept in the heap, the same memory serves every frame.
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
   std::error_code ec;
   std::filesystem::create_directories(dir_, ec);
   if (ec) throw DisplayUnavailable("cannot create " + dir_ + ": " + ec.message());

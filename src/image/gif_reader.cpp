@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "control/fatal_error.h"
+#include "image/gif_rows.h"
 #include "image/image_item.h"
 #include "image/image_store.h"
 #include "memory/memory.h"
@@ -18,41 +19,45 @@ namespace {
 
 ImageItem* gif_item = nullptr;
 uint16_t screen_width = 0, screen_height = 0;
+GifRows rows;
 
-// Output position. `row` counts the image's rows in the order they arrive; `y` is the screen row
-// they belong on (for an interlaced image, rows arrive pass by pass).
-uint32_t left = 0, last_column = 0, x = 0;
-uint32_t top = 0, image_height = 0, row = 0, y = 0;
-bool interlaced = false;
-int pass = 0;
-bool row_dropped = false;
-ImageCursor out;
-uint32_t out_left = 0;  // pixels the cursor may still take in this row
-
-// Bit reader: bits not yet taken, least significant first, and the bytes left in the current
-// sub-block.
-uint64_t bits = 0;
-uint32_t unread_bits = 0;
-uint32_t block_left = 0;
-bool data_ended = false;
+// The bit reader: bits not yet taken, least significant first. Kept in a local of the decoding
+// loop, so that it can live in registers.
+struct BitStore {
+  uint64_t bits = 0;
+  uint32_t unread = 0;
+};
+uint32_t block_left = 0;  // bytes left in the current sub-block
 
 // LZW state.
 int code_size = 0;
 uint16_t code_mask = 0, clear_code = 0, end_code = 0, first_free = 0, next_free = 0;
-uint16_t prefix[GIF_MAX_CODES];
-uint8_t suffix[GIF_MAX_CODES];
-uint16_t length[GIF_MAX_CODES];  // bytes in each code's string
-// Each code's last two bytes (the earlier one in the low byte) and the code two steps up its
-// chain, so that a string is written two bytes per step: the walk up the chain is a run of
-// dependent loads, and halving it is what makes decoding fast. Kept in step with prefix and
-// suffix (zero where they are zero), so the bytes written are the same in every case.
-uint16_t last_two[GIF_MAX_CODES];
-uint16_t prefix2[GIF_MAX_CODES];
-// One string of a code not yet in the table is one byte longer than the longest entry.
-uint8_t stack[GIF_MAX_CODES + 1];
+int table_min_code_size = -1;  // the table below was last set up for this size
+// What the decoding loop reads of a code, together: where its string stands in `strings` (or
+// -1), its length, and the code one step up its chain.
+struct Entry {
+  int32_t where;
+  uint16_t length;
+  uint16_t prefix;
+};
+Entry table[GIF_MAX_CODES];
+uint8_t suffix[GIF_MAX_CODES];  // each code's last byte
 
-constexpr int PASS_START[4] = {0, 4, 2, 1};
-constexpr int PASS_STEP[4] = {8, 8, 4, 2};
+// Decoded pixels go into the band first, in the order they arrive. A new code's string is the
+// previous string and one more byte, and that is exactly what stands in the band where the
+// previous string was written: so each code remembers that place, and its string is later
+// copied from there in whole words instead of being walked up its chain a byte at a time.
+// The roots have their one byte in a fixed part in front of the band. When the band is full its
+// pixels go to the picture and only its last part is kept.
+constexpr uint32_t ROOTS = 2048;  // the most roots a code size of 11 bits gives
+constexpr uint32_t BAND_SIZE = 1u << 18;
+constexpr uint32_t BAND_KEEP = 1u << 16;
+constexpr uint32_t COPY_WORD = 16;  // a copy may write this many bytes past its string
+uint8_t strings[ROOTS + BAND_SIZE + GIF_MAX_CODES + 1 + COPY_WORD];
+uint32_t band_shown = ROOTS;  // the band's bytes before this are already in the picture
+// A code's `where` is -1 when its string is not in `strings` (it has left the band, or a
+// damaged stream made it unlike its chain): such a string is built from the chain, as the
+// table says.
 
 [[noreturn]] void Fail(int code) {
   if (gif_item->ems) Free_EMS(gif_item->ems);
@@ -101,71 +106,81 @@ uint16_t Word(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
 }
 
-void StartRow() {
-  y = top + row;
-  out_left = 0;
-}
-
-void NextRow() {
-  x = left;
-  if (!interlaced) {
-    ++row;
-  } else {
-    row += PASS_STEP[pass];
-    while (row >= image_height && pass < 3) row = PASS_START[++pass];
-    // Rows beyond the last pass have no place in the image.
-    if (row >= image_height) row_dropped = true;
-  }
-  StartRow();
-}
-
-inline void GIFPutPixel(uint8_t v) {
-  if (out_left) {
-    *out.ptr++ = v;
-    --out.left;
-    --out_left;
-  } else if (x < screen_width && y < screen_height && !row_dropped) {
-    CursorSeek(out, y * screen_width + x);
-    CursorMap(out);
-    out_left = std::min(out.left, screen_width - x);
-    *out.ptr++ = v;
-    --out.left;
-    --out_left;
-  }
-  if (++x > last_column) NextRow();
-}
-
-// Takes bytes until n bits are there; false when the data ends first.
-bool FillBits(int n) {
+// Takes bytes until n bits are there, or the data ends first (then fewer are there).
+BitStore FillBits(BitStore s, int n) {
   // A code may span several sub-blocks, however short they are: keep taking bytes until it is
   // all there.
-  while (uint32_t(n) > unread_bits) {
+  while (uint32_t(n) > s.unread) {
     if (block_left == 0) {
       block_left = ReadByte();
-      if (block_left == 0) {
-        // The data ended without its end code: take the block terminator as the end.
-        data_ended = true;
-        return false;
-      }
+      // The data ended without its end code: take the block terminator as the end.
+      if (block_left == 0) break;
     }
     if (in_pos == in_end) Refill();
     // As many bytes of this sub-block as the bit store holds, so that most codes need no refill.
-    const uint32_t take = std::min({(64 - unread_bits) / 8, block_left, in_end - in_pos});
-    for (uint32_t i = 0; i < take; ++i)
-      bits |= uint64_t(in_buffer[in_pos + i]) << (unread_bits + 8 * i);
+    const uint32_t take = std::min({(64 - s.unread) / 8, block_left, in_end - in_pos});
+    if (in_end - in_pos >= 8) {
+      uint64_t word;
+      std::memcpy(&word, in_buffer + in_pos, 8);
+      if (take < 8) word &= (uint64_t(1) << (8 * take)) - 1;
+      s.bits |= word << s.unread;
+    } else {
+      for (uint32_t i = 0; i < take; ++i)
+        s.bits |= uint64_t(in_buffer[in_pos + i]) << (s.unread + 8 * i);
+    }
     in_pos += take;
-    unread_bits += 8 * take;
+    s.unread += 8 * take;
     block_left -= take;
   }
-  return true;
+  return s;
 }
 
-inline uint16_t GetCode(int n) {
-  if (uint32_t(n) > unread_bits && !FillBits(n)) return end_code;
-  const uint16_t code = uint16_t(bits & ((1u << n) - 1));
-  bits >>= n;
-  unread_bits -= uint32_t(n);
+// The next n-bit code (mask: n one bits); the end code when the data ends without one.
+inline uint16_t GIFGetCode(BitStore& s, int n, uint32_t mask) {
+  if (uint32_t(n) > s.unread) {
+    s = FillBits(s, n);
+    if (uint32_t(n) > s.unread) return end_code;
+  }
+  const uint16_t code = uint16_t(s.bits & mask);
+  s.bits >>= n;
+  s.unread -= uint32_t(n);
   return code;
+}
+
+// Writes the first n bytes of code k's string from its chain, back to front: the last byte of
+// each code on the way, and the code reached at the end taken as a byte.
+void WalkChain(uint8_t* dest, uint16_t k, uint32_t n) {
+  for (uint8_t* p = dest + n - 1; p > dest; --p) {
+    *p = suffix[k];
+    k = table[k].prefix;
+  }
+  *dest = uint8_t(k);
+}
+
+// Copies n bytes from earlier in `strings`, COPY_WORD bytes at a time. The source ends where
+// dest begins at the latest, so every byte it needs is read before anything overwrites it.
+inline void CopyString(uint8_t* dest, const uint8_t* src, uint32_t n) {
+  uint32_t i = 0;
+  do {
+    std::memcpy(dest + i, src + i, COPY_WORD);
+    i += COPY_WORD;
+  } while (i < n);
+}
+
+// Puts the band's new pixels (up to `end`) in the picture; when the band is full, keeps only its
+// last part and returns how far those bytes moved down.
+uint32_t ShowBand(uint32_t end, uint16_t filled) {
+  rows.Put(strings + band_shown, end - band_shown);
+  band_shown = end;
+  if (end <= ROOTS + BAND_SIZE) return 0;
+  const uint32_t shift = end - ROOTS - BAND_KEEP;
+  std::memmove(strings + ROOTS, strings + ROOTS + shift, BAND_KEEP);
+  band_shown = ROOTS + BAND_KEEP;
+  for (uint32_t c = first_free; c < filled; ++c) {
+    int32_t& w = table[c].where;
+    w = w >= int32_t(ROOTS + shift) ? w - int32_t(shift) : -1;
+  }
+  return shift;
 }
 
 }  // namespace
@@ -177,112 +192,114 @@ void GIFReadColormap(int n) {
 }
 
 void GIFInitTable(int min_code_size) {
+  // Only the codes filled in since the last set-up for this size need clearing (next_free still
+  // tells how far they went); the roots and the codes never reached are as they were left.
+  const bool same_size = min_code_size == table_min_code_size;
+  const uint16_t used = next_free;
   code_size = min_code_size + 1;
   code_mask = uint16_t((1u << code_size) - 1);
   clear_code = uint16_t(1u << min_code_size);
   end_code = uint16_t(clear_code + 1);
   first_free = next_free = uint16_t(clear_code + 2);
-  std::memset(prefix, 0, sizeof prefix);
-  std::memset(suffix, 0, sizeof suffix);
-  std::memset(length, 0, sizeof length);
-  std::memset(last_two, 0, sizeof last_two);
-  std::memset(prefix2, 0, sizeof prefix2);
-  for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) length[i] = 1;
-}
-
-uint16_t GIFGetCode(int n) {
-  return GetCode(n);
+  const uint16_t from = same_size ? first_free : 0;
+  const uint16_t to = same_size ? used : GIF_MAX_CODES;
+  if (to > from) {
+    std::fill(table + from, table + to, Entry{-1, 0, 0});
+    std::fill(suffix + from, suffix + to, 0);
+  }
+  if (!same_size) {
+    table_min_code_size = min_code_size;
+    for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) {
+      table[i] = Entry{int32_t(i), 1, 0};
+      strings[i] = uint8_t(i);
+    }
+  }
 }
 
 void DecodeGIF() {
   const uint8_t min_code_size = ReadByte();
   // Larger sizes would need codes beyond 12 bits and a table beyond 4096 entries.
   if (min_code_size > 11) Fail(ERR_GIF_CORRUPT);
-  bits = 0;
-  unread_bits = block_left = 0;
-  data_ended = false;
-
-  left = Word(idesc);
-  top = Word(idesc + 2);
-  const uint32_t width = Word(idesc + 4);
-  image_height = Word(idesc + 6);
-  interlaced = idesc[8] & 0x40;
-  last_column = left + width - 1;
-  x = left;
-  row = 0;
-  pass = 0;
-  row_dropped = width == 0 || image_height == 0;
-  out.handle = gif_item->ems;
-  StartRow();
+  BitStore in;
+  block_left = 0;
+  band_shown = ROOTS;
+  uint32_t end = ROOTS;  // where the next string goes in `strings`
+  rows.Start(Word(idesc), Word(idesc + 2), Word(idesc + 4), Word(idesc + 6), idesc[8] & 0x40,
+             screen_width, screen_height, gif_item->ems);
 
   for (;;) {
     GIFInitTable(min_code_size);
-    uint16_t code = GIFGetCode(code_size);
-    if (code == clear_code) continue;
-    if (code == end_code) return;
+    // The table's state in locals for the loop; next_free is stored back at a clear code and
+    // at the end.
+    int size = code_size;
+    uint32_t mask = code_mask, free = next_free;
+    const uint32_t clear = clear_code;
+    uint16_t code = GIFGetCode(in, size, mask);
+    if (code == clear) continue;
+    if (code == end_code) break;
+    if (end > ROOTS + BAND_SIZE) end -= ShowBand(end, uint16_t(free));
+    // The string last written: its code, its first byte, and its place when it is the code's
+    // string as the table has it (a damaged stream can make them differ) and short enough to
+    // grow by one; -1 otherwise.
     uint16_t old = code;
     uint8_t first = uint8_t(code);
-    GIFPutPixel(first);
+    int32_t old_place = table[code].length == 1 ? int32_t(end) : -1;
+    strings[end++] = first;
     for (;;) {
-      code = GetCode(code_size);
-      if (code == clear_code) break;
-      if (code == end_code) return;
-      // The string of the code, written back to front from its last byte: straight into the
-      // memory image when it fits in the part of the row the cursor reaches, else through the
-      // stack. A code one past the table is the previous string and its own first byte.
-      const bool pending = code == next_free;
-      uint32_t len = pending ? length[old] + 1u : length[code];
-      uint16_t k = pending ? old : code;
+      code = GIFGetCode(in, size, mask);
+      // The clear code and the end code, in one test.
+      if (uint32_t(code) - clear <= 1) break;
+      if (end > ROOTS + BAND_SIZE) {
+        const uint32_t shift = ShowBand(end, uint16_t(free));
+        end -= shift;
+        if (old_place >= 0) old_place -= int32_t(shift);
+        if (old_place < int32_t(ROOTS)) old_place = -1;
+      }
+      // A code one past the table is the previous string and its own first byte.
+      const bool pending = code == free;
+      const Entry e = table[pending ? old : code];
+      const uint32_t from_table = e.length;
+      uint32_t len = from_table + pending;
       if (len == 0) len = 1;  // a code beyond the table: one wrong pixel, as good as any
-      if (len > GIF_MAX_CODES + 1) Fail(ERR_GIF_CORRUPT);
-      const bool direct = len <= out_left && x + len <= last_column + 1;
-      uint8_t* const dest = direct ? out.ptr : stack;
-      uint8_t* p = dest + len;
-      if (pending) *--p = first;
-      // Exactly len bytes are written whatever a damaged table holds.
-      if (p > dest) {
-        while (p > dest + 2) {
-          p -= 2;
-          p[0] = uint8_t(last_two[k]);
-          p[1] = uint8_t(last_two[k] >> 8);
-          k = prefix2[k];
-        }
-        if (p > dest + 1) {
-          *--p = suffix[k];
-          k = prefix[k];
-        }
-        *--p = uint8_t(k);
-      }
-      first = dest[0];
-      // A full table is used as it stands until the encoder chooses to send a clear code.
-      if (next_free < GIF_MAX_CODES) {
-        suffix[next_free] = first;
-        prefix[next_free] = old;
-        last_two[next_free] = uint16_t(suffix[old] | first << 8);
-        prefix2[next_free] = prefix[old];
-        length[next_free] = uint16_t(std::min<uint32_t>(length[old] + 1u, GIF_MAX_CODES));
-        ++next_free;
-      }
-      old = code;
-      if (direct) {
-        out.ptr += len;
-        out.left -= len;
-        out_left -= len;
-        x += len;
-        if (x > last_column) NextRow();
+      uint8_t* const dest = strings + end;
+      uint8_t new_first;
+      if (e.where >= 0) {
+        new_first = strings[e.where];
+        CopyString(dest, strings + e.where, from_table);
       } else {
-        for (uint32_t i = 0; i < len; ++i) GIFPutPixel(stack[i]);
+        if (from_table > 0 || !pending) WalkChain(dest, pending ? old : code, len - pending);
+        new_first = pending && from_table == 0 ? first : dest[0];
       }
-      if (next_free > code_mask && code_size < 12) {
-        ++code_size;
-        code_mask = uint16_t(2 * code_mask + 1);
+      if (pending) dest[len - 1] = first;
+      // A full table is used as it stands until the encoder chooses to send a clear code.
+      if (free < GIF_MAX_CODES) {
+        suffix[free] = new_first;
+        // The previous string followed by this one's first byte is the new code's string.
+        table[free] = Entry{
+            old_place, uint16_t(std::min<uint32_t>(table[old].length + 1u, GIF_MAX_CODES)), old};
+        ++free;
+      }
+      const bool exact = from_table != 0 && len < GIF_MAX_CODES && (!pending || new_first == first);
+      old_place = exact ? int32_t(end) : -1;
+      end += len;
+      first = new_first;
+      old = code;
+      if (free > mask && size < 12) {
+        ++size;
+        mask = 2 * mask + 1;
       }
     }
+    next_free = uint16_t(free);
+    if (code != clear) break;
   }
+  ShowBand(end, next_free);
 }
 
 void ReadGIF(ImageItem* item) {
   gif_item = item;
+  // The whole table is set up afresh for each file: an earlier one may have ended in the middle
+  // of its data, with codes in the table that no later clear would know of.
+  table_min_code_size = -1;
   in_buffer = work_buffer + 768;
   in_pos = in_end = 0;
   uint8_t header[6];

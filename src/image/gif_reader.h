@@ -12,7 +12,6 @@ extern uint8_t idesc[9];
 
 void GIFReadColormap(int n);
 void GIFInitTable(int min_code_size);
-uint16_t GIFGetCode(int n);
 void DecodeGIF();
 
 }  // namespace vistrel

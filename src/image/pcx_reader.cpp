@@ -57,13 +57,14 @@ void ReadPCX(ImageItem* item) {
   if (bytes_per_line < width) Fail(ERR_PCX_CORRUPT);
 
   uint32_t pos = 128, end = uint32_t(got);
+  auto refill = [&] {
+    got = platform::DosRead(handle, piece, PCX_PIECE);
+    if (got <= 0) Fail(ERR_PCX_EOF);
+    pos = 0;
+    end = uint32_t(got);
+  };
   auto next_byte = [&]() -> uint8_t {
-    if (pos == end) {
-      got = platform::DosRead(handle, piece, PCX_PIECE);
-      if (got <= 0) Fail(ERR_PCX_EOF);
-      pos = 0;
-      end = uint32_t(got);
-    }
+    if (pos == end) refill();
     return piece[pos++];
   };
 
@@ -73,24 +74,44 @@ void ReadPCX(ImageItem* item) {
   CursorSeek(out, 0);
   for (uint32_t r = 0; r < height; ++r) {
     uint32_t x = 0;
-    while (x < bytes_per_line) {
-      uint8_t b = next_byte();
-      uint32_t n = 1;
-      if ((b & 0xC0) == 0xC0) {
-        n = b & 0x3F;
-        b = next_byte();
-      }
-      if (x < width) {
-        const uint32_t m = std::min<uint32_t>(n, width - x);
-        if (m == 1 && out.left) {
-          // Single pixels are most of a photograph's bytes: no call for them.
-          *out.ptr++ = b;
-          --out.left;
-          ++out.address;
+    // Most rows lie whole in the piece and in the cursor's reach: then they are decoded with
+    // plain pointers, as long as the piece surely holds two bytes per pixel still to come.
+    if (out.left >= width && width > 0) {
+      uint8_t* o = out.ptr;
+      while (x < width && end - pos >= 2) {
+        const uint8_t b = piece[pos];
+        if ((b & 0xC0) != 0xC0) {
+          o[x++] = b;
+          ++pos;
         } else {
-          CursorFill(out, b, m);
+          const uint32_t n = b & 0x3Fu;
+          if (n > bytes_per_line - x) break;  // left to the careful loop to refuse
+          std::memset(o + x, piece[pos + 1], std::min<uint32_t>(n, width - x));
+          x += n;
+          pos += 2;
         }
       }
+      const uint32_t done = std::min<uint32_t>(x, width);
+      out.ptr += done;
+      out.left -= done;
+      out.address += done;
+    }
+    while (x < bytes_per_line) {
+      if (pos == end) refill();
+      if ((piece[pos] & 0xC0) != 0xC0) {
+        // Single pixels are most of a photograph's bytes: take all that follow in the piece (up
+        // to the row's end) in one copy.
+        const uint32_t limit = std::min(end - pos, bytes_per_line - x);
+        uint32_t k = 1;
+        while (k < limit && (piece[pos + k] & 0xC0) != 0xC0) ++k;
+        if (x < width) CursorCopy(out, piece + pos, std::min(k, width - x));
+        pos += k;
+        x += k;
+        continue;
+      }
+      const uint32_t n = piece[pos++] & 0x3Fu;
+      const uint8_t b = next_byte();
+      if (x < width) CursorFill(out, b, std::min<uint32_t>(n, width - x));
       x += n;
     }
     // A run must not run on into the next row.

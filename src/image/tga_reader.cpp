@@ -82,7 +82,14 @@ int TGAUnpackBytes(uint8_t* dest, uint32_t n) {
   while (n > 0) {
     if (run_pixels == 0 && raw_pixels == 0) {
       uint8_t h;
-      if (TGAGetBytes(&h, 1)) return 1;
+      // A packet header is read for every few pixels of a photograph: straight from the
+      // buffer when it is there.
+      if (tga_left > 0) {
+        h = tga_buffer[tga_pos++];
+        --tga_left;
+      } else if (TGAGetBytes(&h, 1)) {
+        return 1;
+      }
       if (h & 0x80) {
         run_pixels = h - 127u;
         if (TGAGetBytes(run_value, p)) return 1;

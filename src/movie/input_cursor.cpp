@@ -15,7 +15,7 @@ InputCursor InputCursor::Over(const uint8_t* data, uint32_t size) {
   InputCursor in;
   in.p = data;
   in.left = size;
-  in.window_left = size;
+  in.window_end = data + size;
   return in;
 }
 
@@ -23,8 +23,7 @@ InputCursor InputCursor::InImage(const uint8_t* data, uint32_t size, uint32_t of
   InputCursor in;
   in.p = data;
   in.left = size;
-  in.window_offset = offset;
-  in.window_left = WINDOW_BYTES - offset;
+  in.window_end = data + (WINDOW_BYTES - offset);
   in.slides = true;
   return in;
 }
@@ -33,12 +32,14 @@ bool InputCursor::Slide(uint32_t n) {
   // The window moves only in whole steps of three pages; a read that still does not fit after
   // them is longer than a quarter of the window, which no chunk asks for.
   if (!slides) return false;
-  while (window_offset >= SLIDE_BYTES && n > window_left) {
-    p = next_EMS_page() + (window_offset - SLIDE_BYTES);
-    window_offset -= SLIDE_BYTES;
-    window_left = WINDOW_BYTES - window_offset;
+  // Where p lies in the image window.
+  uint32_t offset = WINDOW_BYTES - uint32_t(window_end - p);
+  while (offset >= SLIDE_BYTES && n > uint32_t(window_end - p)) {
+    p = next_EMS_page() + (offset - SLIDE_BYTES);
+    offset -= SLIDE_BYTES;
+    window_end = p + (WINDOW_BYTES - offset);
   }
-  return n <= window_left;
+  return n <= uint32_t(window_end - p);
 }
 
 bool InputCursor::pass(uint32_t n) {

@@ -9,10 +9,9 @@ namespace vistrel {
 
 struct InputCursor {
   const uint8_t* p = nullptr;
-  uint32_t left = 0;           // bytes of the chunk not yet read
-  uint32_t window_offset = 0;  // where p lies in the image window (image cursors)
-  uint32_t window_left = 0;    // bytes readable from p in one piece
-  bool slides = false;         // p lies in the image window, which may move on
+  uint32_t left = 0;                    // bytes of the chunk not yet read
+  const uint8_t* window_end = nullptr;  // the bytes up to here are readable from p in one piece
+  bool slides = false;                  // p lies in the image window, which may move on
 
   // Plain bytes in host memory, all readable at once.
   static InputCursor Over(const uint8_t* data, uint32_t size);
@@ -23,7 +22,7 @@ struct InputCursor {
   // make them so). A false answer leaves nothing read.
   bool has(uint32_t n) {
     if (n > left) return false;
-    return n <= window_left || Slide(n);
+    return n <= uint32_t(window_end - p) || Slide(n);
   }
   // Reads after has() said yes.
   uint8_t byte() {
@@ -43,11 +42,10 @@ struct InputCursor {
   bool pass(uint32_t n);
 
  private:
+  // Only two fields move with each read: the decoders read a byte or two at a time.
   void Advance(uint32_t n) {
     p += n;
     left -= n;
-    window_offset += n;
-    window_left -= n;
   }
   bool Slide(uint32_t n);
 };

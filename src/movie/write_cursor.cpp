@@ -44,13 +44,16 @@ void WriteCursor::fill(uint32_t n, uint8_t value) {
   }
 }
 
-void WriteCursor::fill_words(uint32_t n, uint8_t lo, uint8_t hi) {
+void WriteCursor::FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi) {
   uint32_t k = 0;
   uint32_t w = Claim(n, k);
   while (w > 0) {
     if (window_left == 0) NextWindow();
     const uint32_t step = std::min(w, window_left);
-    for (uint32_t i = 0; i < step; i++) pos[i] = ((k + i) & 1) == 0 ? lo : hi;
+    if ((k & 1) == 0)
+      Pattern(pos, step, lo, hi);
+    else
+      Pattern(pos, step, hi, lo);
     pos += step;
     window_left -= step;
     k += step;
@@ -58,7 +61,7 @@ void WriteCursor::fill_words(uint32_t n, uint8_t lo, uint8_t hi) {
   }
 }
 
-bool WriteCursor::copy(uint32_t n, InputCursor& in) {
+bool WriteCursor::CopyAcross(uint32_t n, InputCursor& in) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   if (!in.pass(first)) return false;
@@ -66,7 +69,7 @@ bool WriteCursor::copy(uint32_t n, InputCursor& in) {
   while (w > 0) {
     if (window_left == 0) NextWindow();
     // Pieces small enough to come from the input window in one read.
-    const uint32_t step = std::min({w, window_left, uint32_t(0x1000)});
+    const uint32_t step = std::min({w, window_left, COPY_PIECE});
     if (!in.has(step)) return false;
     std::memcpy(pos, in.take(step), step);
     pos += step;
@@ -76,7 +79,7 @@ bool WriteCursor::copy(uint32_t n, InputCursor& in) {
   return in.pass(rest);
 }
 
-void WriteCursor::skip(uint32_t n) {
+void WriteCursor::SkipAcross(uint32_t n) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   if (w < n - first) room = 0;  // the skip reached the right edge: the row is done

@@ -6,6 +6,7 @@
 // whatever the movie's data says. A banked cursor moves the window on when a run reaches its
 // end, and a 2-byte pattern keeps its alternation across the window end and the left edge.
 #include <cstdint>
+#include <cstring>
 
 #include "movie/input_cursor.h"
 
@@ -27,12 +28,78 @@ struct WriteCursor {
 
   void fill(uint32_t n, uint8_t value);
   // Bytes k of the run (k from 0) take lo when k is even and hi when it is odd.
-  void fill_words(uint32_t n, uint8_t lo, uint8_t hi);
+  void fill_words(uint32_t n, uint8_t lo, uint8_t hi) {
+    // Most runs of a delta frame are short and lie inside the row and the window: written here,
+    // without the call.
+    if (drop == 0 && n <= room && n <= window_left) {
+      Pattern(pos, n, lo, hi);
+      Advance(n);
+    } else {
+      FillWordsAcross(n, lo, hi);
+    }
+  }
   // Copies n bytes from the cursor; false (nothing more read) when the chunk holds fewer.
-  bool copy(uint32_t n, InputCursor& in);
-  void skip(uint32_t n);
+  bool copy(uint32_t n, InputCursor& in) {
+    if (drop == 0 && n <= room && n <= window_left && n <= COPY_PIECE && in.has(n)) {
+      CopyBytes(pos, in.take(n), n);
+      Advance(n);
+      return true;
+    }
+    return CopyAcross(n, in);
+  }
+  void skip(uint32_t n) {
+    if (drop == 0 && n <= room && n <= window_left)
+      Advance(n);
+    else
+      SkipAcross(n);
+  }
 
  private:
+  // The largest piece read from the input window at once.
+  static constexpr uint32_t COPY_PIECE = 0x1000;
+  // A copy of the short lengths delta frames are made of, in a few moves that may overlap one
+  // another but never pass the n bytes (a general memcpy starts slowly on them).
+  // The first and the last word of n bytes (n from one to two words): all of them.
+  template <typename Word>
+  static void CopyEnds(uint8_t* to, const uint8_t* from, uint32_t n) {
+    Word first, last;
+    std::memcpy(&first, from, sizeof first);
+    std::memcpy(&last, from + n - sizeof last, sizeof last);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + n - sizeof last, &last, sizeof last);
+  }
+  static void CopyBytes(uint8_t* to, const uint8_t* from, uint32_t n) {
+    if (n >= 16) {
+      uint32_t i = 0;
+      for (; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+      std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+      CopyEnds<uint64_t>(to, from, n);
+    } else if (n >= 4) {
+      CopyEnds<uint32_t>(to, from, n);
+    } else if (n >= 2) {
+      CopyEnds<uint16_t>(to, from, n);
+    } else if (n == 1) {
+      *to = *from;
+    }
+  }
+  static void Pattern(uint8_t* at, uint32_t n, uint8_t even, uint8_t odd) {
+    const uint16_t word = uint16_t(even | odd << 8);
+    uint32_t i = 0;
+    for (; i + 2 <= n; i += 2) std::memcpy(at + i, &word, 2);
+    if (i < n) at[i] = even;
+  }
+
+  void Advance(uint32_t n) {
+    pos += n;
+    room -= n;
+    window_left -= n;
+  }
+  // The general cases: dropped pixels at the left, the row's end, the window's end.
+  void FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi);
+  bool CopyAcross(uint32_t n, InputCursor& in);
+  void SkipAcross(uint32_t n);
+
   // Splits n pixels into the dropped ones and the written ones; returns the written count and
   // sets `first` to the index in the run of the first written pixel.
   uint32_t Claim(uint32_t n, uint32_t& first);

@@ -117,6 +117,10 @@ uint8_t Ems::map(uint8_t physical, uint16_t logical, uint16_t handle) {
     return kOk;
   }
   if (stored_page(handle, logical) == nullptr) return kBadLogical;
+  // Mapping the page that is already there changes nothing the program can see: it would be
+  // written back and read in again unchanged. Programs that map a page for each small piece
+  // they write do this all the time, so it is worth the test.
+  if (mapped_[physical].handle == handle && mapped_[physical].page == logical) return kOk;
   write_back(physical);
   // A logical page lives in one physical page at a time: when it is already in another one,
   // that copy (perhaps written to) is stored first and leaves the frame, so no stale copy can

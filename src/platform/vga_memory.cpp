@@ -11,7 +11,7 @@ std::unique_ptr<uint8_t[]> Zeroed(uint32_t size) {
 }  // namespace
 
 VideoMemory::VideoMemory(uint32_t linear_bytes)
-    : linear_(Zeroed(linear_bytes)),
+    : linear_(linear_bytes),
       linear_size_(linear_bytes),
       window_(Zeroed(WINDOW_SIZE)),
       shadow_(Zeroed(WINDOW_SIZE)) {
@@ -26,7 +26,7 @@ uint8_t VideoMemory::shown(uint32_t offset) const {
       return planes_[view_.plane][offset];
     case Layout::Linear:
       // Past the end of memory the bus floats.
-      return view_.base + offset < linear_size_ ? linear_[view_.base + offset] : 0xFF;
+      return view_.base + offset < linear_size_ ? linear_.data()[view_.base + offset] : 0xFF;
   }
   return 0xFF;
 }
@@ -43,7 +43,7 @@ void VideoMemory::write_back(uint32_t offset) {
       }
       break;
     case Layout::Linear:
-      if (view_.base + offset < linear_size_) linear_[view_.base + offset] = v;
+      if (view_.base + offset < linear_size_) linear_.data()[view_.base + offset] = v;
       break;
   }
   // A write the mask kept out, or one past the end of memory, reads back as memory holds it.
@@ -57,11 +57,19 @@ bool VideoMemory::flush() {
   const uint8_t* s = shadow_.get();
   for (uint32_t block = 0; block < WINDOW_SIZE; block += BLOCK) {
     if (std::memcmp(w + block, s + block, BLOCK) == 0) continue;
+    changed = true;
+    if (view_.layout == Layout::Linear && view_.base + block + BLOCK <= linear_size_) {
+      // Banked VESA drawing changes whole stretches of the window between bank switches: the
+      // changed bytes of a block are stored in one pass that the compiler can do in vectors.
+      // Every byte is stored, the unchanged ones with the value memory already holds.
+      uint8_t* m = linear_.data() + view_.base + block;
+      for (uint32_t o = 0; o < BLOCK; ++o)
+        m[o] = w[block + o] != s[block + o] ? w[block + o] : m[o];
+      std::memcpy(shadow_.get() + block, w + block, BLOCK);
+      continue;
+    }
     for (uint32_t o = block; o < block + BLOCK; ++o) {
-      if (w[o] != s[o]) {
-        write_back(o);
-        changed = true;
-      }
+      if (w[o] != s[o]) write_back(o);
     }
   }
   return changed;
@@ -84,7 +92,7 @@ void VideoMemory::reload() {
     case Layout::Linear: {
       uint32_t avail = view_.base < linear_size_ ? linear_size_ - view_.base : 0;
       uint32_t n = avail < WINDOW_SIZE ? avail : WINDOW_SIZE;
-      if (n > 0) std::memcpy(w, linear_.get() + view_.base, n);
+      if (n > 0) std::memcpy(w, linear_.data() + view_.base, n);
       std::memset(w + n, 0xFF, WINDOW_SIZE - n);
       break;
     }
@@ -109,7 +117,8 @@ void VideoMemory::clear_planes() {
 }
 
 void VideoMemory::clear_linear() {
-  std::memset(linear_.get(), 0, linear_size_);
+  // A fresh block rather than zeroing the old one: its untouched megabytes stay untouched.
+  linear_ = ZeroedBlock(linear_size_);
   reload();
 }
 

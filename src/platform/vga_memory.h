@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/zeroed_block.h"
+
 namespace vistrel::platform {
 
 class VideoMemory {
@@ -42,8 +44,8 @@ class VideoMemory {
 
   uint8_t* plane(int p) { return planes_[p].get(); }
   const uint8_t* plane(int p) const { return planes_[p].get(); }
-  uint8_t* linear() { return linear_.get(); }
-  const uint8_t* linear() const { return linear_.get(); }
+  uint8_t* linear() { return linear_.data(); }
+  const uint8_t* linear() const { return linear_.data(); }
   uint32_t linear_size() const { return linear_size_; }
 
   // A mode set clears memory; the window follows.
@@ -55,7 +57,7 @@ class VideoMemory {
   uint8_t shown(uint32_t offset) const;
 
   std::unique_ptr<uint8_t[]> planes_[4];
-  std::unique_ptr<uint8_t[]> linear_;
+  ZeroedBlock linear_;  // megabytes, most of them never touched by a given program
   uint32_t linear_size_;
   std::unique_ptr<uint8_t[]> window_;
   std::unique_ptr<uint8_t[]> shadow_;  // what the window held after the last load or write-back
