@@ -10,11 +10,15 @@
 #include "control/play_params.h"
 #include "control/program_exit.h"
 #include "control/program_state.h"
+#include "display/bank.h"
+#include "display/svga.h"
 #include "display/video_mode.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
+#include "memory/preload.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
+#include "platform/display_adapter_vga.h"
 #include "platform/dos.h"
 #include "support/program_reset.h"
 #include "support/test_machine.h"
@@ -45,6 +49,8 @@ void ResetItemState() {
   ResetControlKeys();
   ResetFatalError();
   ResetFliPalette();
+  ResetFlcPalette();
+  ResetPreload();
   ResetFrameClock();
 }
 
@@ -56,8 +62,10 @@ void StartProgram() {
   // the current directory, which must stay as it is.
   g_scratch = new test::TempDir;
   host::Options options;
-  options.ems_kib = 4096;
-  options.xms_kib = 4096;
+  // 1 MiB of EMS holds any picture of up to a million pixels: larger ones take the same paths,
+  // only longer (the emulated EMS clears every page it hands out).
+  options.ems_kib = 1024;
+  options.xms_kib = 1024;
   options.retrace = false;
   g_machine = new test::TestMachine(options);
   g_machine->machine().pc().add_access_hook(TypeEscAtDeadline);
@@ -67,13 +75,42 @@ void StartProgram() {
   InitDisplay();
 }
 
-int PlayOn(const char* name, const uint8_t* data, size_t size, const char* command,
-           uint32_t budget_ms) {
+platform::Machine& TheMachine() {
   StartProgram();
-  if (FILE* f = std::fopen(g_scratch->path(name).c_str(), "wb")) {
+  return g_machine->machine();
+}
+
+void ChooseScreen(uint8_t choice) {
+  static constexpr uint32_t kGranularityKib[] = {64, 16, 4, 1};
+  static constexpr uint16_t kSize[][2] = {{320, 200}, {640, 400}, {640, 480}, {800, 600}};
+  static int16_t chosen_mode = -1;
+  static uint32_t chosen_kib = 0;
+  auto* adapter = dynamic_cast<platform::VgaAdapter*>(&TheMachine().display());
+  if (adapter == nullptr) std::abort();
+  const uint32_t kib = kGranularityKib[choice & 3];
+  const uint16_t* size = kSize[(choice >> 2) & 3];
+  const uint16_t mode =
+      size[0] == 320 ? 0x13 : Select_Resolution(int16_t(size[0]), int16_t(size[1]), 0x13);
+  if (current_mode == int16_t(mode) && current_mode == chosen_mode && kib == chosen_kib) return;
+  adapter->bios().set_granularity_kib(kib);
+  SetVideoMode(mode);
+  chosen_mode = current_mode;
+  chosen_kib = kib;
+}
+
+std::string WriteScratch(const char* name, const uint8_t* data, size_t size) {
+  StartProgram();
+  std::string path = g_scratch->path(name);
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
   }
+  return path;
+}
+
+int PlayOn(const char* name, const uint8_t* data, size_t size, const char* command,
+           uint32_t budget_ms) {
+  WriteScratch(name, data, size);
   platform::Machine& m = g_machine->machine();
   ResetItemState();
   g_deadline_ns = m.clock().now_ns() + uint64_t(budget_ms) * 1'000'000;
@@ -87,6 +124,37 @@ int PlayOn(const char* name, const uint8_t* data, size_t size, const char* comma
     status = exit.code;
   }
   g_deadline_ns = 0;
+  EndInput(status);
+  return status;
+}
+
+int ReadPictureOn(const char* name, const uint8_t* data, size_t size, ImageReader reader) {
+  std::string path = WriteScratch(name, data, size);
+  ResetItemState();
+  ImageItem item;
+  item.reader = reader;
+  item.name = path.data();
+  item.handle = platform::DosOpen(item.name, 0);
+  if (item.handle == -1) std::abort();  // the file was just written
+  int status = 0;
+  try {
+    reader(&item);
+    // Reading needs no graphics mode; staying in text mode until a picture was read spares
+    // the many inputs that a reader refuses two mode sets (the refusal restores text mode).
+    if (current_mode != 0x13) SetVideoMode(0x13);
+    EMS_image_to_screen(item.ems, item.width, item.height);
+  } catch (const ProgramExit& exit) {
+    status = exit.code;
+  }
+  // The picture item gives the image back once it is drawn; a reader that ended the program
+  // has given back what it had, which EndInput checks.
+  if (status == 0) Free_EMS(item.ems);
+  EndInput(status);
+  return status;
+}
+
+void EndInput(int status) {
+  platform::Machine& m = g_machine->machine();
   // What DOS does when the program ends: its files are closed. Keys left over are dropped.
   for (int handle = platform::DosState::kFirstHandle; handle < platform::DosState::kMaxHandles;
        ++handle) {
@@ -98,7 +166,6 @@ int PlayOn(const char* name, const uint8_t* data, size_t size, const char* comma
                  unsigned(m.ems()->total_pages() - m.ems()->free_pages()), status);
     std::abort();
   }
-  return status;
 }
 
 }  // namespace vistrel::fuzz

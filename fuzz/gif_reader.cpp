@@ -1,8 +1,9 @@
-// The GIF reader on the emulated PC, through the play list: each input is a .GIF file shown
-// as one picture. Every input must be shown or end with the program's own code.
+// The GIF reader on the emulated PC: each input is a .GIF file read into a memory image as the
+// picture item reads it, then drawn on the screen. Every input must be read or end with the
+// program's own code.
 #include "fuzz_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vistrel::fuzz::PlayOn("FUZZ.GIF", data, size, "FUZZ.GIF X320 Y200");
+  vistrel::fuzz::ReadPictureOn("FUZZ.GIF", data, size, vistrel::ReadGIF);
   return 0;
 }

@@ -1,8 +1,9 @@
-// The TGA reader on the emulated PC, through the play list: each input is a .TGA file shown
-// as one picture. Every input must be shown or end with the program's own code.
+// The TGA reader on the emulated PC: each input is a .TGA file read into a memory image as the
+// picture item reads it, then drawn on the screen. Every input must be read or end with the
+// program's own code.
 #include "fuzz_run.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  vistrel::fuzz::PlayOn("FUZZ.TGA", data, size, "FUZZ.TGA X320 Y200");
+  vistrel::fuzz::ReadPictureOn("FUZZ.TGA", data, size, vistrel::ReadTGA);
   return 0;
 }

@@ -158,11 +158,13 @@ void WalkChain(uint8_t* dest, uint16_t k, uint32_t n) {
 }
 
 // Copies n bytes from earlier in `strings`, COPY_WORD bytes at a time. The source ends where
-// dest begins at the latest, so every byte it needs is read before anything overwrites it.
+// dest begins at the latest, so every byte it needs is read before anything overwrites it; but
+// a whole word read from near its end reaches into the word being written, so each step is a
+// move (read whole, then written), never a copy of overlapping ranges.
 inline void CopyString(uint8_t* dest, const uint8_t* src, uint32_t n) {
   uint32_t i = 0;
   do {
-    std::memcpy(dest + i, src + i, COPY_WORD);
+    std::memmove(dest + i, src + i, COPY_WORD);
     i += COPY_WORD;
   } while (i < n);
 }

@@ -23,8 +23,19 @@ namespace {
 
 constexpr uint16_t FLC_MAGIC = 0xAF12;
 
-// Where the movie goes on the current screen: centred when smaller, its centre when larger.
-MovieContext Place(uint16_t width, uint16_t height) {
+// The owed pause less the time the loading took.
+PlaybackLoop LessLoadTime(PlaybackLoop loop, int32_t load_ticks) {
+  if (loop.owed_pause != 0.0f) {
+    const float remaining = loop.owed_pause - float(load_ticks / TICKS_PER_SECOND);
+    // Nothing left is no pause at all, but the owed fade-out still comes.
+    loop.owed_pause = remaining > 0.0f ? remaining : 0.0f;
+  }
+  return loop;
+}
+
+}  // namespace
+
+MovieContext PlaceMovie(uint16_t width, uint16_t height) {
   MovieContext ctx;
   ctx.width = width;
   ctx.height = height;
@@ -44,18 +55,6 @@ MovieContext Place(uint16_t width, uint16_t height) {
   ctx.flags = FIRST_FRAME;
   return ctx;
 }
-
-// The owed pause less the time the loading took.
-PlaybackLoop LessLoadTime(PlaybackLoop loop, int32_t load_ticks) {
-  if (loop.owed_pause != 0.0f) {
-    const float remaining = loop.owed_pause - float(load_ticks / TICKS_PER_SECOND);
-    // Nothing left is no pause at all, but the owed fade-out still comes.
-    loop.owed_pause = remaining > 0.0f ? remaining : 0.0f;
-  }
-  return loop;
-}
-
-}  // namespace
 
 int PlayFLC(char* path, char* params) {
   PlaybackLoop loop;
@@ -97,7 +96,7 @@ int PlayFLC(char* path, char* params) {
   }
   if (saved_keep == 0) SetVideoMode(videoMode);
 
-  MovieContext ctx = Place(Get16(header + 8), Get16(header + 10));
+  MovieContext ctx = PlaceMovie(Get16(header + 8), Get16(header + 10));
   // The image holds the movie from frame 1 on; streaming, the file offset itself is kept.
   const uint32_t loop_start = single_frame ? frame2_offset : frame2_offset - FLC_header_size;
   uint32_t frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);

@@ -109,8 +109,10 @@ int DosWrite(int handle, const uint8_t* buffer, uint16_t count) {
   DosState& dos = machine().dos();
   int fd = dos.fd_of(handle);
   if (fd < 0) return Fail(6);
-  if (dos.disk_full_for_write()) return 0;
-  if (Injected(FaultKind::Write)) count /= 2;
+  if (Injected(FaultKind::Write)) {
+    // The write that fills the disk stores part of its bytes; any after it store none.
+    count = InstalledFaults()->failures(FaultKind::Write) == 1 ? uint16_t(count / 2) : 0;
+  }
   uint32_t done = 0;
   while (done < count) {
     ssize_t n = ::write(fd, buffer + done, count - done);

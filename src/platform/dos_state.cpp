@@ -49,13 +49,6 @@ void DosState::remove_file(int handle) {
   files_.erase(handle);
 }
 
-bool DosState::disk_full_for_write() {
-  if (writes_until_full_ == 0) return false;
-  if (writes_until_full_ == 1) return true;  // it stays full
-  --writes_until_full_;
-  return false;
-}
-
 int DosState::add_search(std::vector<std::pair<std::string, uint32_t>> matches) {
   // A program may abandon a search half way (the viewer quit); the oldest searches are
   // forgotten so that abandoned ones cannot pile up.

@@ -57,12 +57,6 @@ class DosState {
   void hide(const std::string& host_path);
   bool hidden(uint64_t device, uint64_t inode) const;
 
-  // A full disk, for tests: the nth write from now (1 the next one) and every write after it
-  // store nothing and report a short count, as DOS does when the disk is full; 0 frees the disk.
-  void fail_writes_from(uint32_t nth) { writes_until_full_ = nth; }
-  // Counts one write; true when the disk is full for it.
-  bool disk_full_for_write();
-
   // Directory searches: the sorted matches of one findfirst, walked by findnext.
   int add_search(std::vector<std::pair<std::string, uint32_t>> matches);
   // Next match of a search; false when there is none left (the search is then forgotten).
@@ -82,7 +76,6 @@ class DosState {
  private:
   Machine& machine_;
   std::map<int, int> files_;
-  uint32_t writes_until_full_ = 0;  // 0: the disk never fills
   struct Search {
     int id;
     std::vector<std::pair<std::string, uint32_t>> matches;

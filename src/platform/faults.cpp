@@ -6,12 +6,24 @@ namespace vistrel::platform {
 
 void Faults::arm(FaultKind kind, uint32_t nth) {
   fail_at_[int(kind)] = nth == 0 ? 0 : calls_[int(kind)] + nth;
+  sticky_[int(kind)] = false;
+  failures_[int(kind)] = 0;
+}
+
+void Faults::arm_from(FaultKind kind, uint32_t nth) {
+  arm(kind, nth);
+  sticky_[int(kind)] = nth != 0;
 }
 
 bool Faults::fail(FaultKind kind) {
-  const uint32_t count = ++calls_[int(kind)];
-  if (fail_at_[int(kind)] != count) return false;
-  fail_at_[int(kind)] = 0;
+  const int k = int(kind);
+  const uint32_t count = ++calls_[k];
+  if (fail_at_[k] == 0 || count < fail_at_[k]) return false;
+  if (!sticky_[k]) {
+    if (count != fail_at_[k]) return false;
+    fail_at_[k] = 0;
+  }
+  ++failures_[k];
   return true;
 }
 

@@ -55,6 +55,9 @@ class VideoBios {
 
   const std::vector<VesaMode>& modes() const { return modes_; }
   uint32_t granularity_bytes() const { return granularity_kib_ * 1024; }
+  // The card becomes one of another bank granularity (64, 16, 4 or 1 KiB) from the next mode
+  // set on, so that one machine can stand for each of the cards.
+  void set_granularity_kib(uint32_t kib) { granularity_kib_ = kib; }
 
  private:
   const VesaMode* find(uint16_t number) const;

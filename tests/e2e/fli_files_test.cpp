@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e/fli_run_support.h"
+#include "support/error_messages.h"
 
 namespace vistrel::test {
 namespace {
@@ -16,20 +17,6 @@ using tools::Bytes;
 std::string Corpus() {
   const char* corpus = std::getenv("VISTREL_CORPUS");
   return corpus != nullptr ? corpus : "";
-}
-
-// The message each FLI error prints.
-std::string Message(int status, const std::string& path) {
-  switch (status) {
-    case 20:
-      return "Unexpected End of File: " + path + "\n";
-    case 21:
-      return "Not a supported FLI format\n";
-    case 22:
-      return "Bad or Corrupted File: " + path + "\n";
-    default:
-      return "(no FLI error)";
-  }
 }
 
 TEST(FliFiles, CorpusMoviePlaysOnceThrough) {
@@ -92,7 +79,7 @@ TEST(FliFiles, DamagedWrittenFilesEndWithTheirCode) {
     args.insert(args.end(), c.params.begin(), c.params.end());
     ProgramResult run = RunVistrel(args);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.out, Message(c.status, dir.path("bad.fli")));
+    EXPECT_EQ(run.out, ErrorMessage(c.status, dir.path("bad.fli")));
   }
   // The same movie undamaged plays, and without its ring frame it plays its one pass.
   for (const Bytes* file : {&good, &no_ring}) {

@@ -241,7 +241,7 @@ TEST(SnapshotDiskFull, RemovesThePartialFileAndEnds) {
     TestMachine machine(
         MachineOptions({KeyAt(0.55, 0x1F53), KeyAt(1.0, uint16_t(c.key)), KeyAt(3.0, KEY_ESC)}));
     // The first write goes out; then the disk is full.
-    machine.machine().dos().fail_writes_from(2);
+    machine.machine().faults().arm_from(platform::FaultKind::Write, 2);
     std::string movie = dir.path("airplane.fli");
     char program[] = "VISTREL", loop[] = "L0";
     char* argv[] = {program, movie.data(), loop, nullptr};

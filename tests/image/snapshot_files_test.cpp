@@ -57,7 +57,7 @@ TEST_F(SnapshotFiles, AFullDiskRemovesTheUnfinishedFile) {
   for (const Format& f : kFormats) {
     for (uint32_t nth : {1u, 2u, 3u}) {
       SCOPED_TRACE(std::string(f.file) + " write " + std::to_string(nth));
-      machine.machine().dos().fail_writes_from(nth);
+      machine.machine().faults().arm_from(platform::FaultKind::Write, nth);
       const std::string name = dir.path(f.file);
       int code = -1;
       try {
@@ -65,7 +65,7 @@ TEST_F(SnapshotFiles, AFullDiskRemovesTheUnfinishedFile) {
       } catch (const ProgramExit& e) {
         code = e.code;
       }
-      machine.machine().dos().fail_writes_from(0);
+      machine.machine().faults().arm_from(platform::FaultKind::Write, 0);
       EXPECT_EQ(code, f.code);
       EXPECT_FALSE(std::filesystem::exists(name));
       EXPECT_NE(machine.console_output().find("Unexpected End of File: " + name + "\n"),

@@ -80,5 +80,24 @@ TEST_F(Faults, AllocationsFailInDosMemoryEmsAndXms) {
   EXPECT_EQ(faults().calls(FaultKind::Allocate), 5u);
 }
 
+// A full disk stays full: the write that fills it stores half, every write after it nothing,
+// until the fault is disarmed.
+TEST_F(Faults, AFullDiskStaysFullUntilDisarmed) {
+  const int h = DosOpen("f.bin", 2);
+  ASSERT_GE(h, 0);
+  const uint8_t buffer[40] = {};
+  ASSERT_EQ(DosSeek(h, 0, 2), 100);
+  faults().arm_from(FaultKind::Write, 2);
+  EXPECT_EQ(DosWrite(h, buffer, 10), 10);
+  EXPECT_EQ(DosWrite(h, buffer, 10), 5);
+  EXPECT_EQ(DosWrite(h, buffer, 10), 0);
+  EXPECT_EQ(DosWrite(h, buffer, 10), 0);
+  EXPECT_EQ(faults().failures(FaultKind::Write), 3u);
+  faults().arm_from(FaultKind::Write, 0);
+  EXPECT_EQ(DosWrite(h, buffer, 10), 10);
+  EXPECT_EQ(DosSeek(h, 0, 2), 125);
+  DosClose(h);
+}
+
 }  // namespace
 }  // namespace vistrel::platform
