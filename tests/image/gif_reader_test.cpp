@@ -174,9 +174,10 @@ TEST_F(GifReaderTest, DataEndingWithoutEndCodeStopsAtTheTerminator) {
 }
 
 // Found by the fuzzer: strings copied from just before their place, where a word read from near
-// the source's end reaches into the word being written. The sanitizers reported the copy of
-// overlapping ranges (a fault only they can see); read, the 100x100 picture holds only the
-// colours 0 and 1.
+// the source's end reaches into the word being written. The fuzz build's AddressSanitizer
+// reported the copy of overlapping ranges (the compilers of the other builds turn the word copy
+// into plain moves, so only that build sees it; the fuzz runs replay this file from the kept
+// corpus). The image data stops long before the 100x100 picture is complete.
 TEST_F(GifReaderTest, StringsCopiedFromJustBeforeTheirPlace) {
   const std::vector<uint8_t> f = {
       0x47, 0x49, 0x46, 0x38, 0x37, 0x61, 0x64, 0x00, 0x64, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00,
@@ -185,11 +186,7 @@ TEST_F(GifReaderTest, StringsCopiedFromJustBeforeTheirPlace) {
       0xc8, 0xb0, 0xa1, 0xc3, 0x87, 0x10, 0x23, 0x4a, 0x9c, 0x58, 0xac, 0xd9, 0xb3, 0x68, 0xd3,
       0xaa, 0x5d, 0xcb, 0xb6, 0xad, 0xdb, 0xb7, 0x70, 0x78, 0xf3, 0xea, 0x40, 0x00, 0x3b};
   const ReadResult r = ReadPicture(ReadGIF, dir.write("overlap.gif", f));
-  ASSERT_TRUE(r.code == -1 || r.code == 13 || r.code == 14) << r.code;
-  if (r.code != -1) return;
-  EXPECT_EQ(r.width, 100);
-  EXPECT_EQ(r.height, 100);
-  for (uint8_t v : r.pixels) ASSERT_LE(v, 1);
+  EXPECT_EQ(r.code, 13);
 }
 
 // Every error the reader can meet, each with its code.
