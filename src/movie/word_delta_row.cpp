@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "movie/short_copy.h"
+#include "movie/word_delta_packets.h"
 
 namespace vistrel {
 
 namespace {
-
-// The longest packet: a skip, a count and 127 words.
-constexpr uint32_t LONGEST_PACKET = 2 + 2 * 127;
 
 // A repeated word over n bytes, n even: every store starts at an even place, so each one
 // carries the same pattern. The pattern is built in a register: one built in memory would be
@@ -30,42 +28,56 @@ void RepeatWord(uint8_t* to, uint8_t lo, uint8_t hi, uint32_t n) {
   }
 }
 
+bool DetectWideStores() {
+  // The checks see whether the system saves the 512-bit registers too, not only the processor.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("bmi2");
+}
+
+const bool kWideStores = DetectWideStores();
+
 }  // namespace
 
+void PlainPackets(PacketRun& run) {
+  PacketRun r = run;
+  Packet p;
+  while (NextPacket(r, p)) {
+    if (p.repeat)
+      RepeatWord(r.d + p.skip, r.s[2], r.s[3], p.length);
+    else
+      ShortCopy(r.d + p.skip, r.s + 2, p.length);
+    Taken(r, p);
+  }
+  run = r;
+}
+
+bool HasWidePacketStores() {
+  return kWideStores;
+}
+
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets) {
+  return WordDeltaPackets(in, out, packets, kWideStores ? PacketStores::Wide : PacketStores::Plain);
+}
+
+uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
+                          PacketStores stores) {
   if (out.drop != 0 || out.pos == nullptr) return 0;
   const uint32_t readable = std::min<uint32_t>(in.left, uint32_t(in.window_end - in.p));
   if (readable < LONGEST_PACKET) return 0;
-  // Any packet that starts at or before `last_start` lies whole in the readable piece.
-  const uint8_t* s = in.p;
-  const uint8_t* const last_start = in.p + (readable - LONGEST_PACKET);
-  uint8_t* d = out.pos;
-  const uint32_t space = std::min(out.room, out.window_left);
-  uint32_t used = 0;
-  uint32_t done = 0;
-  while (done < packets && s <= last_start) {
-    const uint32_t skip = s[0];
-    const int8_t n = int8_t(s[1]);
-    const uint32_t length = n >= 0 ? 2u * uint32_t(n) : 2u * uint32_t(-n);
-    if (length > space - used || skip > space - used - length) break;
-    d += skip;
-    if (n >= 0) {
-      ShortCopy(d, s + 2, length);
-      s += 2 + length;
-    } else {
-      RepeatWord(d, s[2], s[3], length);
-      s += 4;
-    }
-    d += length;
-    used += skip + length;
-    done++;
-  }
-  in.left -= uint32_t(s - in.p);
-  in.p = s;
-  out.pos = d;
-  out.room -= used;
-  out.window_left -= used;
-  return done;
+  PacketRun run{in.p,    in.p + (readable - LONGEST_PACKET),
+                out.pos, std::min(out.room, out.window_left),
+                0,       packets};
+  if (stores == PacketStores::Wide && kWideStores)
+    WidePackets(run);
+  else
+    PlainPackets(run);
+  in.left -= uint32_t(run.s - in.p);
+  in.p = run.s;
+  out.pos = run.d;
+  out.room -= run.used;
+  out.window_left -= run.used;
+  return packets - run.left;
 }
 
 }  // namespace vistrel

@@ -9,8 +9,18 @@
 
 namespace vistrel {
 
+// How a packet's bytes are stored: one length-dependent move at a time, or (on processors
+// with 64-byte masked moves) one masked load and store per 64 bytes whatever the length and
+// kind, which spares the mispredicted branches of a delta frame's random packet lengths.
+enum class PacketStores { Plain, Wide };
+
+// Whether this processor, and the system, can store packets the wide way.
+bool HasWidePacketStores();
+
 // Decodes up to `packets` packets of skip, count and words; returns how many it decoded. It
 // stops before the first packet that reaches an edge, leaving it to the cursors.
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets);
+// The same with the stores chosen (Wide only where HasWidePacketStores() says so).
+uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets, PacketStores stores);
 
 }  // namespace vistrel

@@ -101,6 +101,9 @@ void VideoMemory::reload() {
 }
 
 bool VideoMemory::set_view(const View& next) {
+  // The same view again (a bank set before every row, say): the window still shows the same
+  // bytes under the same mask, so what the program wrote there can wait for the next flush.
+  if (next == view_) return false;
   bool changed = flush();
   const View before = view_;
   view_ = next;

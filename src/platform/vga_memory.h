@@ -38,7 +38,7 @@ class VideoMemory {
   // Writes back what the program changed in the window; true when anything changed.
   bool flush();
   // Writes back under the old view, then loads the window under `next` when it shows other
-  // bytes. True when the write-back changed anything.
+  // bytes. True when the write-back changed anything. The same view again changes nothing.
   bool set_view(const View& next);
   void reload();
 

@@ -1,0 +1,137 @@
+// The bulk packet loop of word-delta rows, both ways of storing, against a packet-by-packet
+// model: the bytes written, where the input and the row stand afterwards, and the packet it
+// stops before (one that would pass the row's room or the window, or that might pass the
+// readable input).
+#include "movie/word_delta_row.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace vistrel {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Outcome {
+  Bytes row;
+  uint32_t decoded = 0, read = 0, written = 0;
+  bool operator==(const Outcome&) const = default;
+};
+
+constexpr uint8_t UNTOUCHED = 0xEE;
+
+// One packet at a time, by the rule the loop states: a packet is taken while its skip and
+// bytes fit the space and it starts where the longest packet still fits the readable bytes.
+Outcome Model(const Bytes& in, uint32_t readable, uint32_t space, uint32_t packets, size_t row) {
+  Outcome o;
+  o.row.assign(row, UNTOUCHED);
+  if (readable < 256) return o;
+  uint32_t s = 0, d = 0;
+  while (o.decoded < packets && s <= readable - 256) {
+    const uint32_t skip = in[s];
+    const int n = int8_t(in[s + 1]);
+    const uint32_t length = 2u * uint32_t(n < 0 ? -n : n);
+    if (d + skip + length > space) break;
+    d += skip;
+    for (uint32_t i = 0; i < length; ++i) o.row[d + i] = n < 0 ? in[s + 2 + i % 2] : in[s + 2 + i];
+    s += n < 0 ? 4 : 2 + length;
+    d += length;
+    o.decoded++;
+  }
+  o.read = s;
+  o.written = d;
+  return o;
+}
+
+Outcome Decode(PacketStores stores, const Bytes& in, uint32_t readable, uint32_t space,
+               uint32_t packets, size_t row_size) {
+  Outcome o;
+  o.row.assign(row_size, UNTOUCHED);
+  InputCursor input = InputCursor::Over(in.data(), readable);
+  WriteCursor out = WriteCursor::Flat(o.row.data(), uint32_t(row_size));
+  out.room = space;
+  o.decoded = WordDeltaPackets(input, out, packets, stores);
+  o.read = uint32_t(input.p - in.data());
+  EXPECT_EQ(input.left, readable - o.read);
+  o.written = uint32_t(out.pos - o.row.data());
+  EXPECT_EQ(out.room, space - o.written);
+  return o;
+}
+
+// Packets of every length class the wide stores split at (0, under, at and over 64 bytes, the
+// longest), copies and repeated words mixed, random skips; then enough bytes behind them.
+Bytes RandomPackets(std::mt19937& rng, uint32_t count) {
+  static constexpr int kWords[] = {0, 1, 2, 3, 7, 8, 15, 31, 32, 33, 63, 64, 65, 96, 127, 128};
+  Bytes b;
+  for (uint32_t i = 0; i < count; ++i) {
+    int words = rng() % 3 == 0 ? kWords[rng() % std::size(kWords)] : int(rng() % 129);
+    b.push_back(uint8_t(rng() % 4 == 0 ? rng() % 256 : rng() % 8));
+    const bool repeat = words != 0 && rng() % 2 == 0;
+    if (!repeat && words == 128) words = 127;  // a count of -128 repeats 128 words (256 bytes)
+    b.push_back(uint8_t(repeat ? -words : words));
+    const int bytes = repeat ? 2 : 2 * words;
+    for (int k = 0; k < bytes; ++k) b.push_back(uint8_t(rng()));
+  }
+  b.resize(b.size() + 300, 0x5A);
+  return b;
+}
+
+std::vector<PacketStores> Ways() {
+  std::vector<PacketStores> ways{PacketStores::Plain};
+  if (HasWidePacketStores()) ways.push_back(PacketStores::Wide);
+  return ways;
+}
+
+TEST(WordDeltaRowTest, RandomPacketsDecodeAsTheModelSays) {
+  std::mt19937 rng(1234);
+  for (int round = 0; round < 200; ++round) {
+    const Bytes in = RandomPackets(rng, 1 + rng() % 40);
+    const uint32_t space = rng() % 2 ? 100000 : rng() % 3000;
+    const uint32_t readable = rng() % 2 ? uint32_t(in.size()) : uint32_t(rng() % in.size());
+    const uint32_t packets = rng() % 50;
+    const size_t row = space + 64;  // bytes past the space must stay untouched
+    const Outcome want = Model(in, readable, space, packets, row);
+    for (PacketStores way : Ways()) {
+      SCOPED_TRACE(::testing::Message()
+                   << "round " << round << ", wide " << (way == PacketStores::Wide));
+      EXPECT_EQ(Decode(way, in, readable, space, packets, row), want);
+    }
+  }
+}
+
+TEST(WordDeltaRowTest, StopsBeforeThePacketAtAnEdge) {
+  // Two packets: skip 3 and 40 copied bytes; skip 1 and a word repeated 35 times (70 bytes).
+  Bytes in{3, 20};
+  for (uint8_t i = 0; i < 40; ++i) in.push_back(uint8_t(i + 1));
+  in.insert(in.end(), {1, uint8_t(-35), 0xA1, 0xB2});
+  in.resize(in.size() + 300,
+            0xFF);  // then packets of skip 255 and one word, which only a wide room takes
+  const uint32_t all = uint32_t(in.size());
+  struct Case {
+    const char* what;
+    uint32_t readable, space, packets, decoded;
+  };
+  const Case cases[] = {
+      {"both fit exactly", all, 3 + 40 + 1 + 70, 9, 2},
+      {"the second is one byte too long for the room", all, 3 + 40 + 1 + 69, 9, 1},
+      {"the second's skip alone passes the room", all, 3 + 40, 9, 1},
+      {"the first does not fit", all, 42, 9, 0},
+      {"only one packet asked for", all, 1000, 1, 1},
+      {"the packets behind fit a wider room", all, 1000, 9, 5},
+      {"the longest packet might pass the readable input", 255, 1000, 9, 0},
+      {"readable enough for the first only", 42 + 255, 1000, 9, 1},
+  };
+  for (const Case& c : cases) {
+    for (PacketStores way : Ways()) {
+      SCOPED_TRACE(::testing::Message() << c.what << ", wide " << (way == PacketStores::Wide));
+      const Outcome got = Decode(way, in, c.readable, c.space, c.packets, c.space + 64);
+      EXPECT_EQ(got.decoded, c.decoded);
+      EXPECT_EQ(got, Model(in, c.readable, c.space, c.packets, c.space + 64));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vistrel
