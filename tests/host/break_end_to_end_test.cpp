@@ -2,28 +2,17 @@
 // place then decides the exit status.
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "lib/tga_writer.h"
 #include "support/run_program.h"
+#include "support/small_files.h"
 #include "support/test_machine.h"
 
 namespace vistrel {
 namespace {
 
-std::vector<uint8_t> Picture() {
-  tools::TgaPicture p;
-  p.width = 320;
-  p.height = 200;
-  p.pixels.assign(320 * 200, 7);
-  p.palette.assign(256 * 3, 0x80);
-  return tools::WriteTga(p);
-}
-
 TEST(BreakEndToEnd, CtrlCDuringAHoldEndsTheProgramAtTheNextFileOpenWithStatusOne) {
   test::TempDir dir;
-  dir.write("A.TGA", Picture());
-  dir.write("B.TGA", Picture());
+  dir.write("A.TGA", test::SmallPicture());
+  dir.write("B.TGA", test::SmallPicture());
   test::ProgramResult quiet =
       test::RunVistrel({"--headless", "--virtual-clock", "*.TGA", "P3"}, dir.path());
   EXPECT_EQ(quiet.status, 0) << quiet.out << quiet.err;
