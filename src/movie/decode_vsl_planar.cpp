@@ -18,9 +18,10 @@ void SelectPlane(int p) {
   platform::outportb(SEQUENCER + 1, uint8_t(1 << p));
 }
 
-}  // namespace
-
-int DecodeRLL4(const uint8_t* source, uint32_t size) {
+// Decodes packets plane after plane into the hidden page, `packet` taking one packet at a time
+// until the plane is full, then shows the page. 0 as soon as a packet finds its data short.
+template <typename Packet>
+int EachPlane(const uint8_t* source, uint32_t size, Packet packet) {
   const PlanarPage hidden = HiddenPage();
   uint8_t* page = platform::MK_FP(hidden.segment, 0);
   InCursor in{source, size};
@@ -28,50 +29,49 @@ int DecodeRLL4(const uint8_t* source, uint32_t size) {
     SelectPlane(p);
     OutCursor out{page, VSL_PLANE_BYTES};
     while (!out.done()) {
-      if (!in.has(1)) return 0;
-      const int8_t b = int8_t(in.byte());
-      if (b >= 0) {
-        if (!in.has(1)) return 0;
-        out.fill(in.byte(), uint32_t(b));
-      } else {
-        const uint32_t n = uint32_t(-b);
-        if (!in.has(n)) return 0;
-        out.copy(in.take(n), n);
-      }
+      if (!in.has(1) || !packet(in, out)) return 0;
     }
   }
   FlipPage(hidden.offset);
   return 1;
 }
 
-int DecodeDelta4(const uint8_t* source, uint32_t size) {
-  const PlanarPage hidden = HiddenPage();
-  uint8_t* page = platform::MK_FP(hidden.segment, 0);
-  InCursor in{source, size};
-  for (int p = 0; p < 4; ++p) {
-    SelectPlane(p);
-    OutCursor out{page, VSL_PLANE_BYTES};
-    while (!out.done()) {
-      if (!in.has(1)) return 0;
-      const uint8_t b = in.byte();
-      if (b & 0x80) {
-        const uint32_t n = uint32_t(b & 0x3F) + 1;
-        if (b & 0x40) {
-          if (!in.has(n)) return 0;
-          out.copy(in.take(n), n);
-        } else {
-          if (!in.has(1)) return 0;
-          out.fill(in.byte(), n);
-        }
-      } else if (b & 0x40) {
-        out.skip((uint32_t(b & 0x3F) + 1) * 64);
-      } else {
-        out.skip(uint32_t(b) + 1);
-      }
+}  // namespace
+
+int DecodeRLL4(const uint8_t* source, uint32_t size) {
+  return EachPlane(source, size, [](InCursor& in, OutCursor& out) {
+    const int8_t b = int8_t(in.byte());
+    if (b >= 0) {
+      if (!in.has(1)) return false;
+      out.fill(in.byte(), uint32_t(b));
+    } else {
+      const uint32_t n = uint32_t(-b);
+      if (!in.has(n)) return false;
+      out.copy(in.take(n), n);
     }
-  }
-  FlipPage(hidden.offset);
-  return 1;
+    return true;
+  });
+}
+
+int DecodeDelta4(const uint8_t* source, uint32_t size) {
+  return EachPlane(source, size, [](InCursor& in, OutCursor& out) {
+    const uint8_t b = in.byte();
+    if (b & 0x80) {
+      const uint32_t n = uint32_t(b & 0x3F) + 1;
+      if (b & 0x40) {
+        if (!in.has(n)) return false;
+        out.copy(in.take(n), n);
+      } else {
+        if (!in.has(1)) return false;
+        out.fill(in.byte(), n);
+      }
+    } else if (b & 0x40) {
+      out.skip((uint32_t(b & 0x3F) + 1) * 64);
+    } else {
+      out.skip(uint32_t(b) + 1);
+    }
+    return true;
+  });
 }
 
 }  // namespace vistrel
