@@ -50,26 +50,41 @@ void VideoMemory::write_back(uint32_t offset) {
   window_[offset] = shadow_[offset] = shown(offset);
 }
 
+bool VideoMemory::linear_whole() const {
+  return view_.layout == Layout::Linear && view_.base <= linear_size_ &&
+         linear_size_ - view_.base >= WINDOW_SIZE;
+}
+
 bool VideoMemory::flush() {
+  // The window is compared a piece at a time, and a changed piece a block at a time: most bank
+  // switches find nothing or one short stretch written since the last.
+  constexpr uint32_t PIECE = 0x1000;
   constexpr uint32_t BLOCK = 64;
-  bool changed = false;
-  const uint8_t* w = window_.get();
-  const uint8_t* s = shadow_.get();
-  for (uint32_t block = 0; block < WINDOW_SIZE; block += BLOCK) {
-    if (std::memcmp(w + block, s + block, BLOCK) == 0) continue;
-    changed = true;
-    if (view_.layout == Layout::Linear && view_.base + block + BLOCK <= linear_size_) {
-      // Banked VESA drawing changes whole stretches of the window between bank switches: the
-      // changed bytes of a block are stored in one pass that the compiler can do in vectors.
-      // Every byte is stored, the unchanged ones with the value memory already holds.
-      uint8_t* m = linear_.data() + view_.base + block;
-      for (uint32_t o = 0; o < BLOCK; ++o)
-        m[o] = w[block + o] != s[block + o] ? w[block + o] : m[o];
-      std::memcpy(shadow_.get() + block, w + block, BLOCK);
-      continue;
+  uint8_t* w = window_.get();
+  if (linear_whole()) {
+    // A linear view inside memory: after each load or write-back the window holds what memory
+    // holds, so memory is the copy it is compared with, and a changed block is stored whole.
+    uint8_t* m = linear_.data() + view_.base;
+    bool changed = false;
+    for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
+      if (std::memcmp(w + piece, m + piece, PIECE) == 0) continue;
+      changed = true;
+      for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
+        if (std::memcmp(w + block, m + block, BLOCK) != 0) std::memcpy(m + block, w + block, BLOCK);
+      }
     }
-    for (uint32_t o = block; o < block + BLOCK; ++o) {
-      if (w[o] != s[o]) write_back(o);
+    return changed;
+  }
+  const uint8_t* s = shadow_.get();
+  bool changed = false;
+  for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
+    if (std::memcmp(w + piece, s + piece, PIECE) == 0) continue;
+    for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
+      if (std::memcmp(w + block, s + block, BLOCK) == 0) continue;
+      changed = true;
+      for (uint32_t o = block; o < block + BLOCK; ++o) {
+        if (w[o] != s[o]) write_back(o);
+      }
     }
   }
   return changed;
@@ -94,6 +109,7 @@ void VideoMemory::reload() {
       uint32_t n = avail < WINDOW_SIZE ? avail : WINDOW_SIZE;
       if (n > 0) std::memcpy(w, linear_.data() + view_.base, n);
       std::memset(w + n, 0xFF, WINDOW_SIZE - n);
+      if (n == WINDOW_SIZE) return;  // memory itself is the copy the window is compared with
       break;
     }
   }

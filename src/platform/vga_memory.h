@@ -53,6 +53,8 @@ class VideoMemory {
   void clear_linear();
 
  private:
+  // A linear view whose whole window lies in memory.
+  bool linear_whole() const;
   void write_back(uint32_t offset);
   uint8_t shown(uint32_t offset) const;
 
@@ -60,7 +62,9 @@ class VideoMemory {
   ZeroedBlock linear_;  // megabytes, most of them never touched by a given program
   uint32_t linear_size_;
   std::unique_ptr<uint8_t[]> window_;
-  std::unique_ptr<uint8_t[]> shadow_;  // what the window held after the last load or write-back
+  // What the window held after the last load or write-back (but for a linear view inside
+  // memory, which memory itself holds).
+  std::unique_ptr<uint8_t[]> shadow_;
   View view_;
 };
 
