@@ -5,7 +5,10 @@
 #include "movie/word_delta_row.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -131,6 +134,39 @@ TEST(WordDeltaRowTest, StopsBeforeThePacketAtAnEdge) {
       EXPECT_EQ(got, Model(in, c.readable, c.space, c.packets, c.space + 64));
     }
   }
+}
+
+TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
+  // The input ends where an unreadable page begins, and its one packet starts at the last place
+  // the loop takes a packet: the longest copy ends there exactly, and the longest repeat (128
+  // words, stored in 256 bytes) must not read ahead as far as it stores.
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  uint8_t* const end = static_cast<uint8_t*>(map) + page;
+  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  const Bytes packets[] = {{5, uint8_t(-128), 0x12, 0x34}, {7, 127}};
+  for (const Bytes& packet : packets) {
+    Bytes in = packet;
+    for (size_t i = in.size(); i < 256; ++i) in.push_back(uint8_t(i));
+    uint8_t* start = end - in.size();
+    std::memcpy(start, in.data(), in.size());
+    const Outcome want = Model(in, 256, 1000, 1, 1064);
+    for (PacketStores way : Ways()) {
+      SCOPED_TRACE(::testing::Message() << "count " << int(int8_t(packet[1])) << ", wide "
+                                        << (way == PacketStores::Wide));
+      Outcome got;
+      got.row.assign(1064, UNTOUCHED);
+      InputCursor input = InputCursor::Over(start, 256);
+      WriteCursor out = WriteCursor::Flat(got.row.data(), 1064);
+      out.room = 1000;
+      got.decoded = WordDeltaPackets(input, out, 1, way);
+      got.read = uint32_t(input.p - start);
+      got.written = uint32_t(out.pos - got.row.data());
+      EXPECT_EQ(got, want);
+    }
+  }
+  munmap(map, 2 * page);
 }
 
 }  // namespace
