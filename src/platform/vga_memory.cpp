@@ -60,30 +60,24 @@ bool VideoMemory::flush() {
   // switches find nothing or one short stretch written since the last.
   constexpr uint32_t PIECE = 0x1000;
   constexpr uint32_t BLOCK = 64;
-  uint8_t* w = window_.get();
-  if (linear_whole()) {
-    // A linear view inside memory: after each load or write-back the window holds what memory
-    // holds, so memory is the copy it is compared with, and a changed block is stored whole.
-    uint8_t* m = linear_.data() + view_.base;
-    bool changed = false;
-    for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
-      if (std::memcmp(w + piece, m + piece, PIECE) == 0) continue;
-      changed = true;
-      for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
-        if (std::memcmp(w + block, m + block, BLOCK) != 0) std::memcpy(m + block, w + block, BLOCK);
-      }
-    }
-    return changed;
-  }
-  const uint8_t* s = shadow_.get();
+  // A linear view inside memory: after each load or write-back the window holds what memory
+  // holds, so memory is the copy it is compared with, and a changed block is stored whole. Other
+  // views compare with the shadow and write back byte by byte through the mapping.
+  const bool direct = linear_whole();
+  const uint8_t* w = window_.get();
+  uint8_t* ref = direct ? linear_.data() + view_.base : shadow_.get();
   bool changed = false;
   for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
-    if (std::memcmp(w + piece, s + piece, PIECE) == 0) continue;
+    if (std::memcmp(w + piece, ref + piece, PIECE) == 0) continue;
     for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
-      if (std::memcmp(w + block, s + block, BLOCK) == 0) continue;
+      if (std::memcmp(w + block, ref + block, BLOCK) == 0) continue;
       changed = true;
+      if (direct) {
+        std::memcpy(ref + block, w + block, BLOCK);
+        continue;
+      }
       for (uint32_t o = block; o < block + BLOCK; ++o) {
-        if (w[o] != s[o]) write_back(o);
+        if (w[o] != ref[o]) write_back(o);
       }
     }
   }
@@ -109,7 +103,7 @@ void VideoMemory::reload() {
       uint32_t n = avail < WINDOW_SIZE ? avail : WINDOW_SIZE;
       if (n > 0) std::memcpy(w, linear_.data() + view_.base, n);
       std::memset(w + n, 0xFF, WINDOW_SIZE - n);
-      if (n == WINDOW_SIZE) return;  // memory itself is the copy the window is compared with
+      if (linear_whole()) return;  // memory itself is the copy the window is compared with
       break;
     }
   }
