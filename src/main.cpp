@@ -9,6 +9,7 @@
 #include "host/display_unavailable.h"
 #include "host/options.h"
 #include "host/terminal.h"
+#include "inspect/desktop_commands.h"
 #include "platform/machine.h"
 #include "version.h"
 
@@ -41,6 +42,17 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("vistrel %s\n", VISTREL_VERSION);
     return 0;
+  }
+
+  // The desktop's commands read files through the program on machines of their own.
+  if (options.info || options.thumbnail_size != 0) {
+    std::vector<std::string> args(argv + first_program_arg, argv + argc);
+    try {
+      return options.info ? inspect::RunInfo(args, options) : inspect::RunThumbnail(args, options);
+    } catch (const std::exception& e) {
+      HostMessage(std::string("internal error: ") + e.what());
+      return kExitSoftware;
+    }
   }
 
   // The program sees its own command line: its name, then everything after the host options.

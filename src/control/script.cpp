@@ -11,6 +11,7 @@
 #include "control/fatal_error.h"
 #include "control/play_list.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "input/control_keys.h"
 #include "platform/dos.h"
 
@@ -151,6 +152,7 @@ int Run_Script(char* path) {
     if (std::strncmp(text, "LOOP", 4) == 0) {
       char after = text[4];
       if (after != '\0' && !Is_Blank(after)) Fatal_Error(ERR_BAD_VALUE);
+      if (program_watch != nullptr && program_watch->script_loop(text)) continue;
       if (loops_left == 0) continue;
       if (loops_left == -2) {
         int32_t count = Loop_Count(text + 4);
@@ -168,6 +170,7 @@ int Run_Script(char* path) {
       script.file = nullptr;
       char next[platform::MAXPATH];
       script.file = Open_Link(Skip_Blanks(text + 4), next);
+      if (program_watch != nullptr && program_watch->script_link(next)) return 0;
       Start_File(next, loops_left);
       continue;
     }

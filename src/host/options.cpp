@@ -18,6 +18,7 @@ constexpr uint32_t kMaxDosKib = 576;
 // Expanded memory is counted in 16 KiB pages with a 16-bit page count.
 constexpr uint32_t kMaxEmsKib = 65535u * 16;
 constexpr uint32_t kMaxXmsKib = 4u * 1024 * 1024;
+constexpr uint32_t kMaxThumbnail = 1024;
 
 bool ParseUnsigned(std::string_view text, uint32_t max, uint32_t& out) {
   if (text.empty()) return false;
@@ -191,6 +192,8 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
         {"--mono", &Options::mono, true},
         {"--no-retrace", &Options::retrace, false},
         {"--fullscreen", &Options::fullscreen, true},
+        {"--info", &Options::info, true},
+        {"--json", &Options::json, true},
         {"--help", &Options::help, true},
         {"--version", &Options::version, true},
     };
@@ -253,6 +256,11 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
         return false;
       }
       out.granularity_kib = g;
+    } else if (name == "--thumbnail") {
+      if (!ParseUnsigned(value, kMaxThumbnail, out.thumbnail_size) || out.thumbnail_size < 8) {
+        error = "--thumbnail needs a size in pixels from 8 to " + std::to_string(kMaxThumbnail);
+        return false;
+      }
     } else if (name == "--scale") {
       uint32_t s = 0;
       if (!ParseUnsigned(value, 16, s) || s == 0) {
@@ -266,6 +274,14 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
     }
   }
   first_program_arg = i;
+  if (out.json && !out.info) {
+    error = "--json goes with --info";
+    return false;
+  }
+  if (out.info && out.thumbnail_size != 0) {
+    error = "--info and --thumbnail cannot be given together";
+    return false;
+  }
   return true;
 }
 
@@ -297,6 +313,11 @@ std::string Usage() {
          "  --fullscreen         full-screen window\n"
          "  --drive=L:DIR        DOS drive L: is the folder DIR: L:\\ANIM\\X.FLC opens\n"
          "                       DIR/ANIM/X.FLC (repeatable)\n"
+         "  --info               describe each FILE (kind, size, frames, timing, chunks, memory,\n"
+         "                       problems) without playing it; exit status as playing would end\n"
+         "  --json               with --info: one JSON document for the run\n"
+         "  --thumbnail=SIZE     FILE OUT.png: the first picture of FILE fitted to SIZE x SIZE,\n"
+         "                       4:3, written as OUT.png; no window\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
