@@ -152,13 +152,13 @@ int Run_Script(char* path) {
     if (std::strncmp(text, "LOOP", 4) == 0) {
       char after = text[4];
       if (after != '\0' && !Is_Blank(after)) Fatal_Error(ERR_BAD_VALUE);
-      if (program_watch != nullptr && program_watch->script_loop(text)) continue;
       if (loops_left == 0) continue;
       if (loops_left == -2) {
         int32_t count = Loop_Count(text + 4);
         if (count < 0 || count >= 32768) Fatal_Error(ERR_BAD_LOOP);
         loops_left = count == 0 ? int16_t(-1) : int16_t(count);
       }
+      if (program_watch != nullptr && program_watch->script_loop(text)) continue;
       if (loops_left > 0) loops_left--;
       if (loops_left == 0) continue;
       platform::TextSeek(script.file, 0);

@@ -34,11 +34,10 @@ class FirstPictureWatch : public ProgramWatch {
   void picture_read(uint16_t, uint16_t) override {}
   void picture_drawn() override { take(); }
 
-  // A script's first item is what the script shows first; its own parameters (a fade-in, a
-  // kept screen) would only hide it, so it is taken from the file alone. A name not found ends
-  // the script as playing would.
+  // A script's first item that is there is what it shows first; the item's own parameters (a
+  // fade-in, a kept screen) would only hide it, so it is taken from the file alone.
   bool script_item(const char*, const char* path, bool found) override {
-    if (!found) return false;
+    if (!found) return true;
     first_item = path;
     throw Taken{};
   }
