@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "control/fatal_message.h"
 #include "control/help_pages.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"

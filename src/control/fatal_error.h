@@ -2,7 +2,6 @@
 // Every error is fatal: Fatal_Error releases memory, restores the display, prints the message
 // for the code and ends the program with the code as its status (by throwing ProgramExit).
 #include <cstdint>
-#include <string>
 
 #include "control/program_exit.h"
 
@@ -36,9 +35,6 @@ enum ErrorCode : int {
 };
 
 [[noreturn]] void Fatal_Error(int code, const char* text = nullptr);
-// What Fatal_Error prints for `code` now (the script's name and line first while one runs),
-// help pages aside.
-std::string Fatal_Message(int code, const char* text = nullptr);
 
 // Script context for the message prefix: the running script's path and the lines read from it
 // (0 outside scripts). The name holds a whole host path.

@@ -18,7 +18,6 @@ constexpr uint32_t kMaxDosKib = 576;
 // Expanded memory is counted in 16 KiB pages with a 16-bit page count.
 constexpr uint32_t kMaxEmsKib = 65535u * 16;
 constexpr uint32_t kMaxXmsKib = 4u * 1024 * 1024;
-constexpr uint32_t kMaxThumbnail = 1024;
 
 bool ParseUnsigned(std::string_view text, uint32_t max, uint32_t& out) {
   if (text.empty()) return false;
@@ -192,8 +191,6 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
         {"--mono", &Options::mono, true},
         {"--no-retrace", &Options::retrace, false},
         {"--fullscreen", &Options::fullscreen, true},
-        {"--info", &Options::info, true},
-        {"--json", &Options::json, true},
         {"--help", &Options::help, true},
         {"--version", &Options::version, true},
     };
@@ -256,11 +253,6 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
         return false;
       }
       out.granularity_kib = g;
-    } else if (name == "--thumbnail") {
-      if (!ParseUnsigned(value, kMaxThumbnail, out.thumbnail_size) || out.thumbnail_size < 8) {
-        error = "--thumbnail needs a size in pixels from 8 to " + std::to_string(kMaxThumbnail);
-        return false;
-      }
     } else if (name == "--scale") {
       uint32_t s = 0;
       if (!ParseUnsigned(value, 16, s) || s == 0) {
@@ -274,14 +266,6 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
     }
   }
   first_program_arg = i;
-  if (out.json && !out.info) {
-    error = "--json goes with --info";
-    return false;
-  }
-  if (out.info && out.thumbnail_size != 0) {
-    error = "--info and --thumbnail cannot be given together";
-    return false;
-  }
   return true;
 }
 

@@ -41,11 +41,6 @@ struct Options {
   std::map<char, std::string> drives;
   // --export=FILE.gif: the whole run as one animated GIF.
   std::optional<std::string> export_gif;
-  // --info: describe the files named instead of playing them; --json: as one JSON document.
-  bool info = false;
-  bool json = false;
-  // --thumbnail=SIZE: FILE OUT.png, the file's first picture fitted to SIZE x SIZE.
-  uint32_t thumbnail_size = 0;  // 0: off
   bool help = false;
   bool version = false;
 };

@@ -20,7 +20,7 @@ void HostMessage(const std::string& text) {
 
 }  // namespace
 
-int RunInfo(const std::vector<std::string>& files, const host::Options& options) {
+int RunInfo(const std::vector<std::string>& files, const host::Options& options, bool json) {
   if (files.empty()) {
     HostMessage("--info needs at least one FILE (see vistrel --help)");
     return kExitUsage;
@@ -30,17 +30,18 @@ int RunInfo(const std::vector<std::string>& files, const host::Options& options)
   for (const std::string& file : files) {
     reports.push_back(InspectFile(file, options));
     if (status == 0) status = reports.back().status();
-    if (!options.json) {
+    if (!json) {
       std::fputs((reports.size() > 1 ? "\n" : ""), stdout);
       std::fputs(InfoText(reports.back()).c_str(), stdout);
       std::fflush(stdout);
     }
   }
-  if (options.json) std::fputs(InfoJson(reports, status).c_str(), stdout);
+  if (json) std::fputs(InfoJson(reports, status).c_str(), stdout);
   return status;
 }
 
-int RunThumbnail(const std::vector<std::string>& args, const host::Options& options) {
+int RunThumbnail(const std::vector<std::string>& args, const host::Options& options,
+                 uint32_t size) {
   if (args.size() != 2) {
     HostMessage("--thumbnail needs FILE OUT.png (see vistrel --help)");
     return kExitUsage;
@@ -56,7 +57,7 @@ int RunThumbnail(const std::vector<std::string>& args, const host::Options& opti
     return kExitUnavailable;
   }
   std::string error;
-  if (!host::WritePng(args[1], FitFourByThree(picture, options.thumbnail_size), error)) {
+  if (!host::WritePng(args[1], FitFourByThree(picture, size), error)) {
     std::remove(args[1].c_str());
     HostMessage("cannot write " + args[1] + ": " + error);
     return kExitUnavailable;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control/fatal_error.h"
+#include "control/fatal_message.h"
 #include "control/program_exit.h"
 #include "control/program_main.h"
 #include "control/program_watch.h"
