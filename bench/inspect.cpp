@@ -1,14 +1,13 @@
 // The desktop's commands on whole files: --info on a 640x480 FLC of 2,000 frames and on the
 // files of VISTREL_CORPUS, and the thumbnail (first picture, fitted, PNG written) of each kind.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "host/options.h"
 #include "host/png_writer.h"
@@ -52,7 +51,7 @@ std::string File(const std::string& name) {
     for (int i = 0; i < 10; ++i) {
       fli[size_t(i)].pixels.assign(64000, 0);
       for (int p = 0; p < 64000; ++p)
-        fli[size_t(i)].pixels[size_t(p)] = uint8_t(p / 320 + i * 3 + p % 320);
+        fli[size_t(i)].pixels[size_t(p)] = uint8_t(p / 320 / 4 + i * 3 + p % 320 / 16);
       fli[size_t(i)].palette.assign(768, uint8_t(i));
       vsl[size_t(i)].pixels = fli[size_t(i)].pixels;
       vsl[size_t(i)].palette = fli[size_t(i)].palette;
