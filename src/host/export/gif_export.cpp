@@ -128,6 +128,8 @@ bool GifExport::finish(uint64_t now_ns, bool loop) {
   if (finished_) return written_;
   finished_ = true;
   written_ = false;
+  // A picture from the very end on (a run stopped at its time) was never seen.
+  if (has_pending_ && pending_ns_ >= now_ns && !frames_.empty()) has_pending_ = false;
   if (has_pending_) {
     try {
       emit_pending();
