@@ -230,9 +230,9 @@ TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
 TEST_F(GifExportRun, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
   dir_.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
   const std::string run = "--headless --virtual-clock --export=show.gif SHOW.TXT";
-  ProgramResult limited = RunProgram(
-      "/bin/sh", {"-c", "ulimit -f 8 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
-                  VISTREL_BINARY, dir_.path()});
+  ProgramResult limited =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 8 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
+                             VISTREL_BINARY, dir_.path()});
   EXPECT_EQ(limited.status, 74) << limited.err;
   EXPECT_NE(limited.err.find("cannot write show.gif"), std::string::npos) << limited.err;
   EXPECT_FALSE(std::filesystem::exists(dir_.path("show.gif")));
@@ -277,12 +277,39 @@ TEST_F(GifExportRun, StopAfterEndsAnEndlessShowAsIfItEndedThere) {
 }
 
 TEST(StopAfter, RefusesWhatIsNotATime) {
-  for (const char* bad : {"--stop-after=0", "--stop-after=-1", "--stop-after=soon", "--stop-after="}) {
+  for (const char* bad :
+       {"--stop-after=0", "--stop-after=-1", "--stop-after=soon", "--stop-after="}) {
     SCOPED_TRACE(bad);
     ProgramResult r = RunVistrel({"--headless", "--virtual-clock", bad, "SHOW.TXT"});
     EXPECT_EQ(r.status, 64);
     EXPECT_NE(r.err.find("--stop-after"), std::string::npos) << r.err;
   }
+}
+
+// The demo show as a reader that shows delays under 2/100 s as 1/10 s plays it: at the run's
+// own speed, because there are none.
+TEST(GifExportDemo, EveryReaderPlaysTheShowAtItsOwnSpeed) {
+  const char* const ffprobe = "/usr/bin/ffprobe";
+  if (!Installed(ffprobe) || !Installed(kGiftext)) {
+    GTEST_SKIP() << "ffprobe or giftext is not installed (ffmpeg, giflib-tools; run scripts/setup)";
+  }
+  TempDir dir;
+  ASSERT_EQ(RunProgram(std::string(VISTREL_BUILD_DIR) + "/make_demo", {dir.path("demo")}).status,
+            0);
+  ProgramResult run = RunVistrel({"--headless", "--virtual-clock", "--export=show.gif", "SHOW.TXT"},
+                                 dir.path("demo"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<int> delays = DelaysWithGiflib(dir.path("demo/show.gif"));
+  ASSERT_GT(delays.size(), 100u);
+  int total_cs = 0;
+  for (int d : delays) total_cs += d;
+  EXPECT_GE(*std::min_element(delays.begin(), delays.end()), 2);
+  ProgramResult probe = RunProgram(ffprobe, {"-v", "error", "-show_entries", "format=duration",
+                                             "-of", "csv=p=0", dir.path("demo/show.gif")});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  const double seconds = std::stod(probe.out);
+  EXPECT_NEAR(seconds, total_cs / 100.0, total_cs / 100.0 * 0.01);
+  EXPECT_GT(seconds, 60.0) << "the demo runs for about a minute";
 }
 
 }  // namespace
