@@ -8,6 +8,7 @@
 #include "control/program_main.h"
 #include "host/desktop_options.h"
 #include "host/display_unavailable.h"
+#include "host/export/export.h"
 #include "host/options.h"
 #include "host/terminal.h"
 #include "inspect/desktop_commands.h"
@@ -73,14 +74,19 @@ int main(int argc, char** argv) {
       status = vistrel::main(int(program_args.size() - 1), program_args.data());
     } catch (const ProgramExit& exit) {
       status = exit.code;
+    } catch (const platform::RunStopped&) {
+      status = 0;  // --stop-after: as if the show had ended there
     }
-    machine.end_run(status);
+    status = machine.end_run(status);
     // The program said what it could not find; a DOS path on a drive without a folder is
     // most likely a show written for DOS, and only the host knows the cure.
     if (char drive = machine.dos().unmapped_drive(); drive != '\0' && status != 0) {
       HostMessage(std::string("drive ") + drive +
                   ": has no folder; give it one with --drive=" + drive + ":DIR");
     }
+  } catch (const host::ExportFailed& e) {
+    HostMessage(e.what());
+    return platform::Machine::kExportFailedStatus;
   } catch (const host::DisplayUnavailable& e) {
     HostMessage(e.what());
     return kExitUnavailable;
