@@ -19,6 +19,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import urllib.parse
 
 SKIP = 77
 CHROMIUM = "/usr/bin/chromium"
@@ -92,7 +93,8 @@ def run_native(build, folder, program_args):
 
 
 def page_address(port, play, files, extra=""):
-    return (f"http://127.0.0.1:{port}/vistrel.html?play={play}&files={','.join(files)}"
+    return (f"http://127.0.0.1:{port}/vistrel.html?play={urllib.parse.quote(play)}"
+            f"&files={','.join(files)}"
             f"&virtual-clock&log=1{extra}")
 
 
@@ -137,7 +139,7 @@ def make_demo(build, folder):
 def make_flc(build, folder):
     subprocess.run([os.path.join(build, "write_movie"), "--size=800x600", "6",
                     os.path.join(folder, "PLASMA.FLC")], check=True, capture_output=True)
-    return "PLASMA.FLC", ["PLASMA.FLC"]
+    return "PLASMA.FLC L1", ["PLASMA.FLC"]
 
 
 def make_planar_vsl(build, folder):
@@ -155,7 +157,7 @@ def make_planar_vsl(build, folder):
                     os.path.join(folder, "PLANES.VSL")] + names, check=True, capture_output=True)
     for name in names:
         os.remove(name)
-    return "PLANES.VSL", ["PLANES.VSL"]
+    return "PLANES.VSL L1", ["PLANES.VSL"]
 
 
 def missing_file(build, folder):

@@ -69,7 +69,7 @@ var Vistrel = (function () {
       },
       print: function (text) {
         if (options.panel) {
-          options.panel.textContent += text + '\n';
+          options.panel.textContent += text;
           options.panel.scrollTop = options.panel.scrollHeight;
         }
       },
@@ -232,14 +232,30 @@ var Vistrel = (function () {
     var finish = function (status) {
       if (finished) return status;
       finished = true;
+      flush();
       host.log('exit ' + status);
       if (options.onExit) options.onExit(status);
       return status;
     };
+    // The program's console is the panel, byte for byte, one line at a time. Neither it nor
+    // the keyboard is a terminal: keys come from the page, and the standard input is empty.
+    var pending = [];
+    var flush = function () {
+      if (pending.length) host.print(String.fromCharCode.apply(null, pending));
+      pending = [];
+    };
+    var write = function (c) {
+      if (c === null) return flush();
+      pending.push(c);
+      if (c === 10) flush();
+    };
     return VistrelModule({
       vistrelHost: host,
-      print: host.print,
-      printErr: host.print,
+      stdin: function () {
+        return null;
+      },
+      stdout: write,
+      stderr: write,
       // The program's quick way out (a break) ends here as well as by returning.
       quit: function (status, toThrow) {
         finish(status);
@@ -270,7 +286,7 @@ var Vistrel = (function () {
             })
             .then(finish, function (e) {
               if (e && e.name === 'ExitStatus') return finish(e.status);
-              host.print('vistrel: internal error: ' + e);
+              host.print('vistrel: internal error: ' + e + '\n');
               return finish(70);
             });
       });
