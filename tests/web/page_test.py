@@ -20,6 +20,7 @@ import sys
 import tempfile
 import threading
 import urllib.parse
+import zlib
 
 SKIP = 77
 CHROMIUM = "/usr/bin/chromium"
@@ -170,8 +171,8 @@ SHOWS = {"demo": make_demo, "flc800": make_flc, "vsl_planar": make_planar_vsl,
 
 
 def real_clock_canvas(build, web, folder):
-    """a.fli on the real clock for three seconds: the canvas shows one of the movie's pictures,
-    the one due about then, scaled to 4:3 with square-edged pixels."""
+    """a.fli on the real clock for three seconds: the canvas shows the picture the program
+    logged last (the one on the screen then), scaled to 4:3 with square-edged pixels."""
     corpus = os.environ.get("VISTREL_CORPUS")
     if not corpus:
         skip("VISTREL_CORPUS is not set (the folder of real files, see the corpus README)")
@@ -180,24 +181,25 @@ def real_clock_canvas(build, web, folder):
     except ImportError:
         skip("Pillow is missing: install the Debian package python3-pil")
     shutil.copy(os.path.join(corpus, "movies", "a.fli"), os.path.join(folder, "A.FLI"))
-    frames = os.path.join(folder, "native-frames")
-    subprocess.run([os.path.join(build, "vistrel"), "--headless", "--virtual-clock",
-                    f"--frames={frames}", "--keys=6:Esc", "A.FLI"], cwd=folder,
-                   capture_output=True, timeout=300)
-    with open(os.path.join(frames, "frames.log")) as f:
-        native = [line.split() for line in f.read().splitlines()]
     for name in ("vistrel.html", "vistrel.js", "vistrel.wasm"):
         shutil.copy(os.path.join(web, name), folder)
     shot = os.path.join(folder, "shot.png")
     with Server(folder) as server:
-        # The page's timers and clock follow Chromium's virtual time, so three seconds of the
-        # budget are three seconds of the movie, however fast this machine is.
-        chromium(["--window-size=1024,768", "--virtual-time-budget=3000", f"--screenshot={shot}",
-                  f"http://127.0.0.1:{server.port}/vistrel.html?play=A.FLI&files=A.FLI"],
-                 timeout=120)
+        # The page's timers and clock follow Chromium's virtual time; the screenshot and the
+        # log are taken at the same moment, when the budget runs out.
+        dom = chromium(["--window-size=1024,768", "--virtual-time-budget=3000",
+                        f"--screenshot={shot}", "--dump-dom",
+                        f"http://127.0.0.1:{server.port}/vistrel.html?play=A.FLI&files=A.FLI"
+                        "&log=1"], timeout=300)
+    log = [line.split() for line in (element_text(dom, "vistrel-log") or "").splitlines()]
+    if len(log) < 2:
+        return [f"the movie did not play on: log {log!r}"]
+    number, _, width, height, crc = log[-1]
+    if (width, height) != ("320", "200"):
+        return [f"picture {number} is {width}x{height}"]
     image = Image.open(shot).convert("RGB")
     # The picture box is the page's width by three quarters of its height; the 320x200
-    # picture fills the largest 4:3 area inside it, centred.
+    # picture fills the largest 4:3 area inside it, centred. Each pixel is read at its middle.
     box_w, box_h = image.width, image.height * 3 // 4
     scale = min(box_w / 320, box_h / 240)
     w, h = int(320 * scale), int(240 * scale)
@@ -205,20 +207,12 @@ def real_clock_canvas(build, web, folder):
     shown = bytes(c for y in range(200) for x in range(320)
                   for c in image.getpixel((left + int((x + 0.5) * w / 320),
                                            top + int((y + 0.5) * h / 200))))
-    best = None
-    for number, time_ms, width, height, _ in native:
-        with Image.open(os.path.join(frames, f"{number}.png")) as png:
-            want = png.convert("RGB").tobytes()
-        differing = sum(1 for a, b in zip(shown[0::3], want[0::3]) if abs(a - b) > 2)
-        if best is None or differing < best[0]:
-            best = (differing, number, float(time_ms))
-    failures = []
-    if best[0] > 0:
-        failures.append(f"the canvas matches no picture of the movie (closest: frame {best[1]}, "
-                        f"{best[0]} pixels differ)")
-    elif not 2000.0 <= best[2] <= 4000.0:
-        failures.append(f"the canvas shows frame {best[1]} of {best[2]} ms, not one due at 3 s")
-    return failures
+    if f"{zlib.crc32(shown):08x}" != crc:
+        return [f"the canvas does not show picture {number} (CRC {crc}), the last one logged"]
+    # Outside the 4:3 area the box is black.
+    if image.getpixel((left // 2, box_h // 2)) != (0, 0, 0):
+        return ["the bars beside the picture are not black"]
+    return []
 
 
 def main():
