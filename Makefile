@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup build demo test test-sanitize fuzz bench bench-compare install deb clean
+.PHONY: all setup build web demo test test-sanitize fuzz bench bench-compare install deb clean
 
 all: build
 
@@ -18,6 +18,10 @@ $(BUILD)/build.ninja:
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The player page: build-web/vistrel.html, vistrel.js and vistrel.wasm (Emscripten).
+web: setup
+	scripts/build-web build-web
 
 demo: build
 	scripts/demo $(BUILD)/vistrel $(DEMO_OPTIONS)
@@ -56,4 +60,4 @@ bench-compare: build
 	bench/compare
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) fuzz-work
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) build-web fuzz-work

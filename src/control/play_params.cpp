@@ -1,9 +1,12 @@
 // The per-item parameters: one-letter options with long forms, most followed by a number.
 #include "control/play_params.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "control/fatal_error.h"
 #include "control/program_state.h"
@@ -60,6 +63,24 @@ void Read_Fade(char*& cursor, float& target) {
   target = value;
 }
 
+// Digits with at most one point, read as the nearest float. The C++ library's own reader serves
+// where it reads floating point; where it does not (the WebAssembly build's), the C library's
+// does, on a copy that ends where the number ends.
+std::errc Read_Fixed(const char* first, const char* last, float& number) {
+#if defined(__cpp_lib_to_chars)
+  return std::from_chars(first, last, number, std::chars_format::fixed).ec;
+#else
+  const std::string text(first, last);
+  char* stop = nullptr;
+  errno = 0;
+  const float read = std::strtof(text.c_str(), &stop);
+  if (stop == text.c_str()) return std::errc::invalid_argument;
+  if (errno == ERANGE) return std::errc::result_out_of_range;
+  number = read;
+  return std::errc();
+#endif
+}
+
 // Requested sizes live in 16 bits; a larger request is held as the largest, which no mode
 // offers, instead of wrapping round to some small size.
 int16_t Read_Size(char*& cursor) {
@@ -89,8 +110,7 @@ void Parse_Number(char*& cursor, float& value) {
     return;
   }
   float number = 0.0f;
-  auto [stop, error] = std::from_chars(cursor, end, number, std::chars_format::fixed);
-  (void)stop;
+  const std::errc error = Read_Fixed(cursor, end, number);
   if (error == std::errc::result_out_of_range) {
     number = whole_part_nonzero ? kNumberCap : 0.0f;
   } else if (error != std::errc()) {

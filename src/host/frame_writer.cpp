@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "host/crc32.h"
 #include "host/display_unavailable.h"
 #include "host/png_writer.h"
 
@@ -29,15 +28,6 @@ FrameWriter::FrameWriter(std::string dir) : dir_(std::move(dir)) {
 
 FrameWriter::~FrameWriter() {
   if (log_) std::fclose(log_);
-}
-
-std::string FrameWriter::LogLine(uint32_t number, uint64_t time_ns, const Picture& picture) {
-  const uint64_t us = (time_ns + 500) / 1000;
-  char line[96];
-  std::snprintf(line, sizeof line, "%06" PRIu32 " %" PRIu64 ".%03" PRIu64 " %u %u %08" PRIx32,
-                number, us / 1000, us % 1000, unsigned(picture.width), unsigned(picture.height),
-                Crc32(picture.rgb.data(), picture.rgb.size()));
-  return line;
 }
 
 void FrameWriter::write(const Picture& picture, uint64_t time_ns) {

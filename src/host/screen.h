@@ -38,5 +38,7 @@ std::unique_ptr<Screen> MakeHeadlessScreen();
 // The SDL2 window. Video starts when the first window opens; open() throws DisplayUnavailable
 // when it cannot.
 std::unique_ptr<Screen> MakeSdlScreen(const Options& options);
+// The browser page's canvas (the WebAssembly build only).
+std::unique_ptr<Screen> MakePageScreen();
 
 }  // namespace vistrel::host

@@ -202,7 +202,8 @@ host::Options QuietOptions(const host::Options& options) {
   quiet.headless = true;
   quiet.virtual_clock = true;
   quiet.frames_dir.reset();
-  quiet.export_gif.reset();
+  quiet.export_file.reset();
+  quiet.stop_after_seconds.reset();
   quiet.keys.clear();
   return quiet;
 }

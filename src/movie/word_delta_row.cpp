@@ -29,10 +29,15 @@ void RepeatWord(uint8_t* to, uint8_t lo, uint8_t hi, uint32_t n) {
 }
 
 bool DetectWideStores() {
+#if defined(__x86_64__) || defined(__i386__)
   // The checks see whether the system saves the 512-bit registers too, not only the processor.
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
          __builtin_cpu_supports("bmi2");
+#else
+  // Other processors (WebAssembly among them) have no masked 512-bit stores.
+  return false;
+#endif
 }
 
 const bool kWideStores = DetectWideStores();

@@ -2,7 +2,9 @@
 // (masked to the packet's bytes, so nothing past it is read) and the same masked store, the
 // repeated word taking the place of the loaded bytes. No branch depends on a packet's length
 // or kind unless it is longer than 64 bytes.
+#if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -11,6 +13,7 @@
 
 namespace vistrel {
 
+#if defined(__x86_64__) || defined(__i386__)
 __attribute__((target("avx512f,avx512bw,bmi2"))) void WidePackets(PacketRun& run) {
   PacketRun r = run;
   Packet p;
@@ -40,5 +43,11 @@ __attribute__((target("avx512f,avx512bw,bmi2"))) void WidePackets(PacketRun& run
   }
   run = r;
 }
+#else
+// No such stores here (HasWidePacketStores() is false): the plain loop, should it be asked.
+void WidePackets(PacketRun& run) {
+  PlainPackets(run);
+}
+#endif
 
 }  // namespace vistrel

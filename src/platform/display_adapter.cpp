@@ -143,7 +143,11 @@ void VgaAdapter::on_mode_set() {
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
                                                      host::Clock& clock, host::Export* gif) {
   std::unique_ptr<host::Screen> screen;
+#if defined(__EMSCRIPTEN__)
+  if (!options.headless) screen = host::MakePageScreen();
+#else
   if (!options.headless) screen = host::MakeSdlScreen(options);
+#endif
   std::unique_ptr<host::FrameWriter> frames;
   if (options.frames_dir) frames = std::make_unique<host::FrameWriter>(*options.frames_dir);
   return std::make_unique<VgaAdapter>(pc, options, clock, std::move(screen), std::move(frames),

@@ -1,0 +1,162 @@
+#!/usr/bin/env python3
+"""The player page against the native program: CPU and timing, and the page's size.
+
+usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS]
+
+- Size of vistrel.wasm and vistrel.js, as they are and gzipped.
+- The demo show on the emulated clock: wall time of the native run against the page's run
+  (measured inside the page, from the program's start to its exit).
+- a.fli (VISTREL_CORPUS) on the real clock for SECONDS (default 28): CPU time of the whole
+  browser (every process) against the native program in its window (under Xvfb when there is no
+  display) and headless, and how many pictures the page showed on time.
+"""
+import functools
+import gzip
+import http.server
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+CHROMIUM = "/usr/bin/chromium"
+RESULTS = {}
+
+BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
+<div id="box" style="width:960px;height:720px;background:#000;display:flex;align-items:center;
+justify-content:center"><canvas id="c" style="image-rendering:pixelated"></canvas></div>
+<pre id="log"></pre><script src="vistrel.js"></script><script>
+var q = new URLSearchParams(location.search), log = document.getElementById('log');
+var started = performance.now();
+Vistrel.play(document.getElementById('c'), {files: q.get('files').split(','), play: q.get('play'),
+  virtualClock: q.has('virtual-clock'), keys: q.get('keys') || '', log: log}).then(function (s) {
+  fetch('/done', {method: 'POST', body: JSON.stringify({status: s, ms: performance.now() - started,
+                                                        log: log.textContent})});
+});
+</script></body></html>"""
+
+
+class Handler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".js": "text/javascript"}
+
+    def log_message(self, *args):
+        pass
+
+    def do_POST(self):
+        body = self.rfile.read(int(self.headers["Content-Length"]))
+        RESULTS["done"] = json.loads(body)
+        self.send_response(204)
+        self.end_headers()
+
+
+def cpu_seconds_of_group(pgid):
+    total = 0
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open(f"/proc/{pid}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            if int(fields[2]) == pgid:
+                total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError, ValueError):
+            pass
+    return total / os.sysconf("SC_CLK_TCK")
+
+
+def browse(folder, query, seconds):
+    """Opens the bench page; returns (result posted by the page, browser CPU seconds)."""
+    RESULTS.clear()
+    handler = functools.partial(Handler, directory=folder)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    with tempfile.TemporaryDirectory(prefix="vistrel-bench-") as profile:
+        proc = subprocess.Popen(
+            [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", f"--user-data-dir={profile}", "--window-size=1000,800",
+             "--remote-debugging-port=0",
+             f"http://127.0.0.1:{httpd.server_address[1]}/bench.html?{query}"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and "done" not in RESULTS:
+            time.sleep(0.05)
+        cpu = cpu_seconds_of_group(proc.pid)
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
+    httpd.shutdown()
+    httpd.server_close()
+    return RESULTS.get("done"), cpu
+
+
+def native_cpu(args, folder, env=None):
+    start = os.times()
+    wall = time.monotonic()
+    subprocess.run(args, cwd=folder, capture_output=True, env=env)
+    end = os.times()
+    return (end.children_user - start.children_user + end.children_system
+            - start.children_system), time.monotonic() - wall
+
+
+def main():
+    build, web = sys.argv[1], sys.argv[2]
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 28.0
+    wasm = open(os.path.join(web, "vistrel.wasm"), "rb").read()
+    js = open(os.path.join(web, "vistrel.js"), "rb").read()
+    print(f"size: vistrel.wasm {len(wasm)} + vistrel.js {len(js)} = {len(wasm) + len(js)} bytes;"
+          f" gzip -9: {len(gzip.compress(wasm, 9)) + len(gzip.compress(js, 9))} bytes")
+
+    with tempfile.TemporaryDirectory(prefix="vistrel-bench-") as folder:
+        for name in ("vistrel.js", "vistrel.wasm"):
+            shutil.copy(os.path.join(web, name), folder)
+        with open(os.path.join(folder, "bench.html"), "w") as f:
+            f.write(BENCH_PAGE)
+        subprocess.run([os.path.join(build, "make_demo"), folder], check=True, capture_output=True)
+        files = [n for n in sorted(os.listdir(folder)) if n.upper() == n]
+        vistrel = os.path.join(build, "vistrel")
+        _, native_wall = native_cpu([vistrel, "--headless", "--virtual-clock",
+                                     "--frames=" + os.path.join(folder, "f"), "SHOW.TXT"], folder)
+        shutil.rmtree(os.path.join(folder, "f"))
+        done, _ = browse(folder, f"play=SHOW.TXT&files={','.join(files)}&virtual-clock", 300)
+        page_ms = done["ms"] if done else float("nan")
+        print(f"demo show, emulated clock, pictures logged: native {native_wall * 1000:.0f} ms, "
+              f"page {page_ms:.0f} ms (program start to exit), ratio "
+              f"{page_ms / (native_wall * 1000):.2f}")
+
+        corpus = os.environ.get("VISTREL_CORPUS")
+        if not corpus:
+            print("a.fli: VISTREL_CORPUS is not set; skipped")
+            return 0
+        shutil.copy(os.path.join(corpus, "movies", "a.fli"), os.path.join(folder, "A.FLI"))
+        keys = f"{seconds:g}:Esc"
+        done, browser_cpu = browse(folder, f"play=A.FLI&files=A.FLI&keys={keys}", seconds + 15)
+        headless_cpu, _ = native_cpu([vistrel, "--headless", f"--keys={keys}", "A.FLI"], folder)
+        window = [vistrel, f"--keys={keys}", "A.FLI"]
+        if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
+            window = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + window
+        window_cpu, _ = native_cpu(window, folder)
+        print(f"a.fli, real clock, {seconds:g} s: browser CPU {browser_cpu:.2f} s, native window "
+              f"{window_cpu:.2f} s (ratio {browser_cpu / max(window_cpu, 1e-9):.2f}), native "
+              f"headless {headless_cpu:.2f} s")
+        if done:
+            times = [float(line.split()[1]) for line in done["log"].splitlines()
+                     if not line.startswith("exit")]
+            gaps = [b - a for a, b in zip(times, times[1:])]
+            if gaps:
+                usual = sorted(gaps)[len(gaps) // 2]
+                late = sum(1 for g in gaps if g > usual + 8)
+                print(f"a.fli in the page: {len(times)} pictures, usual gap {usual:.1f} ms, "
+                      f"{late} gaps more than 8 ms (half a field) over it, longest "
+                      f"{max(gaps):.1f} ms; exit status {done['status']}")
+        else:
+            print("a.fli in the page: the run did not end")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,38 @@
+# The WebAssembly build (make web): the same program and emulated PC with the page's host in
+# place of the window, built by Emscripten into vistrel.html, vistrel.js and vistrel.wasm.
+# Nothing is downloaded: the page draws with the canvas API, so neither SDL nor libpng is used.
+set(web_units control input display memory movie image platform host)
+set(web_sources ${CMAKE_SOURCE_DIR}/src/main.cpp)
+foreach(unit ${web_units})
+  file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${unit}/*.cpp)
+  list(APPEND web_sources ${unit_sources})
+endforeach()
+file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
+list(APPEND web_sources ${page_sources})
+# The window, its keys and the PNG files of --frames are the native host's; the page has its own.
+list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/sdl_screen.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/src/host/png_writer.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/frame_writer.cpp)
+
+add_executable(vistrel ${web_sources})
+target_include_directories(vistrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+# The program ends its runs with a C++ exception; Emscripten leaves exceptions out unless asked.
+target_compile_options(vistrel PRIVATE -fexceptions)
+set(page_js ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js)
+target_link_options(vistrel PRIVATE
+  -fexceptions
+  -sASYNCIFY=1
+  -sASYNCIFY_STACK_SIZE=65536
+  -sALLOW_MEMORY_GROWTH=1
+  -sMODULARIZE=1
+  -sEXPORT_NAME=VistrelModule
+  -sINVOKE_RUN=0
+  -sEXIT_RUNTIME=0
+  -sENVIRONMENT=web
+  -sFORCE_FILESYSTEM=1
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,stringToUTF8,lengthBytesUTF8]"
+  --extern-post-js ${page_js})
+set_target_properties(vistrel PROPERTIES SUFFIX ".js" LINK_DEPENDS ${page_js})
+configure_file(${CMAKE_SOURCE_DIR}/src/host/web/vistrel.html ${CMAKE_BINARY_DIR}/vistrel.html
+               COPYONLY)

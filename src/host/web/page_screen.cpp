@@ -1,0 +1,96 @@
+// The page as the screen: pictures go to its canvas, keys and mouse buttons typed on the page
+// come to the program. The drawing and the event queue are the page's (vistrel_page.js); this
+// side turns pictures into the canvas's RGBA and events into BIOS key codes.
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "host/screen.h"
+#include "host/screen_layout.h"
+#include "host/web/dom_keys.h"
+#include "host/web/page_sleep.h"
+
+namespace vistrel::host {
+
+namespace {
+
+// Kinds of the page's events, as vistrel_page.js queues them.
+enum PageEvent { kNone = 0, kKey = 1, kMouseLeft = 2, kMouseRight = 3, kBreak = 4 };
+constexpr int kShift = 1 << 8, kCtrl = 1 << 9, kAlt = 1 << 10;
+
+EM_JS(void, vistrel_page_open,
+      (int width, int height, int area_w, int area_h, int x, int y, int w, int h),
+      { Module.vistrelHost.open(width, height, area_w, area_h, x, y, w, h); });
+EM_JS(void, vistrel_page_close, (), { Module.vistrelHost.close(); });
+EM_JS(void, vistrel_page_show, (const uint8_t* rgba, int width, int height), {
+  Module.vistrelHost.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+});
+EM_JS(void, vistrel_page_title, (const char* item),
+      { Module.vistrelHost.title(UTF8ToString(item)); });
+EM_JS(void, vistrel_page_full_screen, (), { Module.vistrelHost.toggleFullScreen(); });
+// The next event: its kind and modifiers; a key's DOM key and code go to `key` and `code`.
+EM_JS(int, vistrel_page_next_event, (char* key, int key_size, char* code, int code_size),
+      { return Module.vistrelHost.nextEvent(key, key_size, code, code_size); });
+
+class PageScreen : public Screen {
+ public:
+  void open(uint16_t width, uint16_t height) override {
+    const Rect area = DisplayArea(width, height);
+    const Rect fit = FitPicture(width, height, area.w, area.h);
+    vistrel_page_open(width, height, area.w, area.h, fit.x, fit.y, fit.w, fit.h);
+  }
+  void close() override { vistrel_page_close(); }
+  void show(const Picture& picture) override {
+    rgba_.resize(size_t(picture.width) * picture.height * 4);
+    const uint8_t* from = picture.rgb.data();
+    for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i, from += 3) {
+      rgba_[i * 4] = from[0];
+      rgba_[i * 4 + 1] = from[1];
+      rgba_[i * 4 + 2] = from[2];
+      rgba_[i * 4 + 3] = 0xFF;
+    }
+    vistrel_page_show(rgba_.data(), picture.width, picture.height);
+  }
+  void set_title(const std::string& item) override { vistrel_page_title(item.c_str()); }
+  void pump(InputSink& sink) override {
+    // Polls come often and in every wait: the one place a run on the emulated clock, which
+    // never sleeps, gives the page its turn.
+    web::YieldWhenBusy();
+    char key[32], code[32];
+    for (int e; (e = vistrel_page_next_event(key, sizeof key, code, sizeof code)) != kNone;) {
+      switch (e & 0xFF) {
+        case kKey: {
+          const web::PageKey k =
+              web::TranslateDomKey(key, code, (e & kShift) != 0, (e & kCtrl) != 0, (e & kAlt) != 0);
+          if (k.kind == web::PageKey::Key) sink.key(k.code);
+          if (k.kind == web::PageKey::Break) sink.ctrl_break();
+          if (k.kind == web::PageKey::FullScreen) vistrel_page_full_screen();
+          break;
+        }
+        case kMouseLeft:
+          sink.mouse_press(0);
+          break;
+        case kMouseRight:
+          sink.mouse_press(1);
+          break;
+        case kBreak:
+          sink.ctrl_break();
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakePageScreen() {
+  return std::make_unique<PageScreen>();
+}
+
+}  // namespace vistrel::host
