@@ -6,9 +6,11 @@
 
 #include "control/program_exit.h"
 #include "control/program_main.h"
+#include "host/desktop_options.h"
 #include "host/display_unavailable.h"
 #include "host/options.h"
 #include "host/terminal.h"
+#include "inspect/desktop_commands.h"
 #include "platform/machine.h"
 #include "version.h"
 
@@ -28,9 +30,11 @@ void HostMessage(const std::string& text) {
 int main(int argc, char** argv) {
   using namespace vistrel;
   host::Options options;
+  host::DesktopOptions desktop;
   int first_program_arg = argc;
   std::string error;
-  if (!host::ParseOptions(argc, argv, options, first_program_arg, error)) {
+  if (!host::TakeDesktopOptions(argc, argv, desktop, error) ||
+      !host::ParseOptions(argc, argv, options, first_program_arg, error)) {
     HostMessage(error + " (see vistrel --help)");
     return kExitUsage;
   }
@@ -41,6 +45,18 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("vistrel %s\n", VISTREL_VERSION);
     return 0;
+  }
+
+  // The desktop's commands read files through the program on machines of their own.
+  if (desktop.info || desktop.thumbnail_size != 0) {
+    std::vector<std::string> args(argv + first_program_arg, argv + argc);
+    try {
+      return desktop.info ? inspect::RunInfo(args, options, desktop.json)
+                          : inspect::RunThumbnail(args, options, desktop.thumbnail_size);
+    } catch (const std::exception& e) {
+      HostMessage(std::string("internal error: ") + e.what());
+      return kExitSoftware;
+    }
   }
 
   // The program sees its own command line: its name, then everything after the host options.

@@ -297,6 +297,11 @@ std::string Usage() {
          "  --fullscreen         full-screen window\n"
          "  --drive=L:DIR        DOS drive L: is the folder DIR: L:\\ANIM\\X.FLC opens\n"
          "                       DIR/ANIM/X.FLC (repeatable)\n"
+         "  --info               describe each FILE (kind, size, frames, timing, chunks, memory,\n"
+         "                       problems) without playing it; exit status as playing would end\n"
+         "  --json               with --info: one JSON document for the run\n"
+         "  --thumbnail=SIZE     FILE OUT.png: the first picture of FILE fitted to SIZE x SIZE,\n"
+         "                       4:3, written as OUT.png; no window\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }
