@@ -2,11 +2,14 @@
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+# install and deb: the program alone (no GoogleTest or Google Benchmark needed), and a compiler
+# newer than ours that warns about more does not stop it; our own builds treat warnings as errors.
+PKG_BUILD ?= build-package
 FUZZ_SECONDS ?= 30
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 
-.PHONY: all setup build web demo test test-sanitize fuzz bench bench-compare install deb clean
+.PHONY: all setup build package-build web demo test test-sanitize fuzz bench bench-compare install deb clean
 
 all: build
 
@@ -14,7 +17,7 @@ setup:
 	@scripts/setup
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISTREL_WERROR=ON
 
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -26,26 +29,33 @@ web: setup
 demo: build
 	scripts/demo $(BUILD)/vistrel $(DEMO_OPTIONS)
 
-# The program and its manual page under PREFIX (DESTDIR is honoured, as cmake --install does).
-install: build
-	cmake --install $(BUILD) --prefix $(PREFIX)
+$(PKG_BUILD)/build.ninja:
+	cmake -S . -B $(PKG_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVISTREL_TESTS=OFF
 
-# A Debian package in the build folder, vistrel_VERSION_ARCH.deb.
-deb: build
-	cd $(BUILD) && cpack -G DEB
+package-build: setup $(PKG_BUILD)/build.ninja
+	cmake --build $(PKG_BUILD) -j $(JOBS)
+
+# The program, its manual page, changelog and copyright under PREFIX (DESTDIR is honoured, as
+# cmake --install does).
+install: package-build
+	cmake --install $(PKG_BUILD) --prefix $(PREFIX)
+
+# A Debian package in the package build folder, vistrel_VERSION_ARCH.deb.
+deb: package-build
+	cd $(PKG_BUILD) && cpack -G DEB
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(SAN_BUILD)/build.ninja:
-	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON -DVISTREL_WERROR=ON
 
 test-sanitize: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 $(FUZZ_BUILD)/build.ninja:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_FUZZ=ON -DVISTREL_WERROR=ON
 
 # Every fuzz target for FUZZ_SECONDS each (scripts/fuzz says how to run longer).
 fuzz: setup $(FUZZ_BUILD)/build.ninja
@@ -60,4 +70,4 @@ bench-compare: build
 	bench/compare
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) build-web fuzz-work
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(PKG_BUILD) build-web fuzz-work

@@ -33,13 +33,17 @@ Rect FitPicture(int width, int height, int out_w, int out_h) {
   return Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
+int FittingScale(int width, int height, int desk_w, int desk_h) {
+  const Rect area = DisplayArea(width, height);
+  const int s =
+      std::min(desk_w * 9 / 10 / std::max(area.w, 1), desk_h * 9 / 10 / std::max(area.h, 1));
+  return std::max(s, 1);
+}
+
 Rect WindowSize(int width, int height, int scale, int desk_w, int desk_h) {
   const Rect area = DisplayArea(width, height);
-  int s = scale;
-  if (s <= 0) {
-    s = std::min(desk_w * 9 / 10 / std::max(area.w, 1), desk_h * 9 / 10 / std::max(area.h, 1));
-    s = std::max(s, 1);
-  }
+  const int fit = FittingScale(width, height, desk_w, desk_h);
+  const int s = scale <= 0 ? fit : std::min(scale, fit);
   return Rect{0, 0, area.w * s, area.h * s};
 }
 

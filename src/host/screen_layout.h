@@ -14,8 +14,11 @@ struct Rect {
 Rect DisplayArea(int width, int height);
 // The picture's place in an output of out_w x out_h: as large as fits, centred, aspect kept.
 Rect FitPicture(int width, int height, int out_w, int out_h);
-// The window size for a mode: `scale` times its area, or with scale 0 the largest whole multiple
-// that fits nine tenths of a desktop of desk_w x desk_h (at least 1).
+// The largest whole multiple of a mode's area that fits nine tenths of a desktop of
+// desk_w x desk_h (so that the title bar stays on it), at least 1.
+int FittingScale(int width, int height, int desk_w, int desk_h);
+// The window size for a mode: `scale` times its area, at most FittingScale times; scale 0 is
+// FittingScale.
 Rect WindowSize(int width, int height, int scale, int desk_w, int desk_h);
 
 }  // namespace vistrel::host

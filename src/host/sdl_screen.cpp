@@ -4,6 +4,7 @@
 // its title names the item playing.
 #include <SDL.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -30,9 +31,11 @@ class SdlScreen : public Screen {
     if (!window_) {
       start_video();
       create(width, height);
-    } else if (!fullscreen_ && (width != width_ || height != height_)) {
+    } else if (!fullscreen_ && !user_sized_ && (width != width_ || height != height_)) {
+      // A size the user chose stays: the next screen is fitted inside it.
       const Rect size = window_size(width, height);
       SDL_SetWindowSize(window_, size.w, size.h);
+      set_size_ = size;
     }
     if (!texture_ || width != width_ || height != height_) {
       if (texture_) SDL_DestroyTexture(texture_);
@@ -96,6 +99,10 @@ class SdlScreen : public Screen {
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
               e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             present();
+          // A size other than the one asked for, in a window (not full screen), is the user's.
+          if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_ &&
+              (e.window.data1 != set_size_.w || e.window.data2 != set_size_.h))
+            user_sized_ = true;
           break;
         case SDL_KEYDOWN: {
           if (TogglesFullScreen(e.key.keysym.sym, e.key.keysym.mod)) {
@@ -149,14 +156,23 @@ class SdlScreen : public Screen {
     present();
   }
 
-  Rect window_size(uint16_t width, uint16_t height) const {
+  Rect window_size(uint16_t width, uint16_t height) {
     SDL_Rect desk{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desk);
+    const int fit = FittingScale(width, height, desk.w, desk.h);
+    if (scale_ > fit && !scale_reported_) {
+      std::fprintf(stderr,
+                   "vistrel: --scale=%d does not fit the screen (%dx%d): the window is %d times "
+                   "the picture\n",
+                   scale_, desk.w, desk.h, fit);
+      scale_reported_ = true;
+    }
     return WindowSize(width, height, scale_, desk.w, desk.h);
   }
 
   void create(uint16_t width, uint16_t height) {
     const Rect size = window_size(width, height);
+    set_size_ = size;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -189,7 +205,10 @@ class SdlScreen : public Screen {
   }
 
   int scale_;
+  bool scale_reported_ = false;
   bool fullscreen_;
+  bool user_sized_ = false;  // the user resized the window: its size is no longer ours to set
+  Rect set_size_;            // the size this program last gave the window
   bool video_started_ = false;
   std::string title_ = "Vistrel";
   PointerIdle pointer_;

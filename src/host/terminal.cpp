@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 
 #include "host/key_codes.h"
 
@@ -22,20 +24,66 @@ extern "C" void OnInterrupt(int signal) {
   g_interrupted.store(signal);
 }
 
-// The settings a crash handler puts back: a plain copy, since a handler may only make
-// async-signal-safe calls (tcsetattr is one).
+// The settings the handlers put back (cooked) and set again (raw): plain copies, since a handler
+// may only make async-signal-safe calls (tcsetattr, tcgetpgrp and sigprocmask are).
 termios g_crash_attrs;
+termios g_raw_attrs;
 std::atomic<bool> g_crash_restore{false};
 
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
 struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 
+// Only the foreground process group may use the terminal: a program started with `&`, or sent
+// there with Ctrl-Z and `bg`, would be stopped by the terminal at its first read or change.
+bool InForeground() {
+  return tcgetpgrp(0) == getpgrp();
+}
+
+// Sets the terminal even from the background (the way out must put it back wherever the
+// program is): with SIGTTOU blocked the change is made instead of stopping the process.
+void SetAttrs(const termios& attrs) {
+  sigset_t ttou, old;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &ttou, &old);
+  tcsetattr(0, TCSANOW, &attrs);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 extern "C" void OnCrash(int signal) {
-  if (g_crash_restore.load()) tcsetattr(0, TCSANOW, &g_crash_attrs);
+  if (g_crash_restore.load()) SetAttrs(g_crash_attrs);
   for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
     if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
   }
   raise(signal);
+}
+
+// A way out through exit() that skips the destructors: Xlib ends the process this way when the
+// X connection or the window goes away.
+extern "C" void OnExit() {
+  if (g_crash_restore.load()) SetAttrs(g_crash_attrs);
+}
+
+// Ctrl-Z: the shell gets its terminal back as it was, then the process stops as it would have.
+extern "C" void OnStop(int) {
+  const int saved_errno = errno;
+  if (g_crash_restore.load() && InForeground()) SetAttrs(g_crash_attrs);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  raise(SIGTSTP);
+  // Stops at the unblocking; goes on here after SIGCONT.
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  signal(SIGTSTP, OnStop);
+  errno = saved_errno;
+}
+
+// Continued (`fg`, or `bg` and later `fg`): raw again, once the terminal is ours.
+extern "C" void OnContinue(int) {
+  const int saved_errno = errno;
+  if (g_crash_restore.load() && InForeground()) tcsetattr(0, TCSANOW, &g_raw_attrs);
+  errno = saved_errno;
 }
 
 }  // namespace
@@ -53,6 +101,14 @@ void Terminal::CatchInterrupts() {
   for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i) {
     sigaction(kCrashSignals[i], &crash, &g_previous[i]);
   }
+  struct sigaction job {};
+  sigemptyset(&job.sa_mask);
+  job.sa_flags = SA_RESTART;
+  job.sa_handler = OnStop;
+  sigaction(SIGTSTP, &job, nullptr);
+  job.sa_handler = OnContinue;
+  sigaction(SIGCONT, &job, nullptr);
+  std::atexit(OnExit);
 }
 
 int Terminal::TakeInterrupt() {
@@ -61,20 +117,8 @@ int Terminal::TakeInterrupt() {
 
 Terminal::Terminal(bool use) {
   if (!use || isatty(0) != 1) return;
-  saved_ = new Saved;
-  if (tcgetattr(0, &saved_->attrs) != 0) {
-    delete saved_;
-    saved_ = nullptr;
-    return;
-  }
-  termios raw = saved_->attrs;
-  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
-  raw.c_cc[VMIN] = 0;
-  raw.c_cc[VTIME] = 0;
-  g_crash_attrs = saved_->attrs;
-  g_crash_restore.store(true);
-  tcsetattr(0, TCSANOW, &raw);
-  active_ = true;
+  wanted_ = true;
+  take();
 }
 
 Terminal::~Terminal() {
@@ -82,15 +126,36 @@ Terminal::~Terminal() {
   delete saved_;
 }
 
+void Terminal::take() {
+  if (active_ || !wanted_ || !InForeground()) return;
+  if (!saved_) saved_ = new Saved;
+  if (tcgetattr(0, &saved_->attrs) != 0) {
+    wanted_ = false;
+    return;
+  }
+  termios raw = saved_->attrs;
+  raw.c_lflag &= ~tcflag_t(ICANON | ECHO);
+  raw.c_cc[VMIN] = 0;
+  raw.c_cc[VTIME] = 0;
+  g_crash_attrs = saved_->attrs;
+  g_raw_attrs = raw;
+  g_crash_restore.store(true);
+  tcsetattr(0, TCSANOW, &raw);
+  active_ = true;
+}
+
 void Terminal::restore() {
   if (!active_) return;
   g_crash_restore.store(false);
-  tcsetattr(0, TCSANOW, &saved_->attrs);
+  SetAttrs(saved_->attrs);
   active_ = false;
+  wanted_ = false;
 }
 
 void Terminal::poll(InputSink& sink) {
-  if (!active_) return;
+  // Started in the background: the terminal is taken once the program comes to the foreground.
+  if (!active_) take();
+  if (!active_ || !InForeground()) return;
   pollfd p{0, POLLIN, 0};
   while (::poll(&p, 1, 0) == 1 && (p.revents & POLLIN)) {
     char buf[64];

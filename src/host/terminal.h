@@ -1,6 +1,8 @@
 #pragma once
 // The controlling terminal as a keyboard: when standard input is a terminal it is put into raw,
-// no-echo mode (signals stay on, so Ctrl-C still arrives as SIGINT) and always put back.
+// no-echo mode (signals stay on, so Ctrl-C still arrives as SIGINT) and always put back. Only
+// in the foreground: a program in the background leaves the terminal alone until it is brought
+// forward; Ctrl-Z gives the shell its terminal back as it was, and `fg` makes it raw again.
 #include <cstdint>
 #include <string>
 
@@ -25,12 +27,17 @@ class Terminal {
   // Signal handling for the whole process. SIGINT, SIGTERM and SIGHUP are only noted; the
   // machine turns each into a break at its next poll. A crash (SIGSEGV, SIGABRT from an
   // uncaught exception, SIGQUIT, ...) puts the terminal back before the signal goes on to what
-  // handled it before (the default, or a sanitizer's report).
+  // handled it before (the default, or a sanitizer's report), and so does exit() called where
+  // no destructor runs (a library ending the process). SIGTSTP and SIGCONT hand the terminal
+  // over and take it back.
   static void CatchInterrupts();
   // The signal noted since the last call (SIGINT, SIGTERM or SIGHUP), or 0.
   static int TakeInterrupt();
 
  private:
+  // Raw mode, once the program is in the foreground.
+  void take();
+  bool wanted_ = false;  // standard input is a terminal and the caller wants it
   bool active_ = false;
   std::string pending_;  // bytes of an escape sequence not complete yet
   struct Saved;

@@ -170,7 +170,10 @@ TEST(ScreenLayout, ModesFillAFourByThreeAreaWithTheirPixelShape) {
     EXPECT_EQ(FitPicture(c.w, c.h, c.out_w, c.out_h), c.expect)
         << c.w << "x" << c.h << " in " << c.out_w << "x" << c.out_h;
   }
-  EXPECT_EQ(WindowSize(320, 200, 3, 0, 0), (Rect{0, 0, 960, 720}));
+  EXPECT_EQ(WindowSize(320, 200, 3, 1920, 1080), (Rect{0, 0, 960, 720}));
+  // A scale larger than the desktop takes the largest that fits, as the default does.
+  EXPECT_EQ(WindowSize(320, 200, 5, 1280, 1024), (Rect{0, 0, 960, 720}));
+  EXPECT_EQ(FittingScale(320, 200, 1280, 1024), 3);
   EXPECT_EQ(WindowSize(320, 200, 0, 1920, 1080), (Rect{0, 0, 1280, 960}));
   EXPECT_EQ(WindowSize(1280, 1024, 0, 1024, 768), (Rect{0, 0, 1366, 1024}));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/job_on_terminal.h"
 #include "support/run_program.h"
 #include "support/small_files.h"
 #include "support/test_machine.h"
@@ -52,13 +53,7 @@ class OnATerminal : public ::testing::TestWithParam<Ending> {
   // Starts the program; returns once it has shown the picture (its break handler is in place
   // then), or false when it does not within `patience`.
   bool Start(std::vector<std::string> args) {
-    termios attrs{};
-    cfmakeraw(&attrs);
-    attrs.c_lflag |= ICANON | ECHO | ISIG;
-    attrs.c_iflag |= ICRNL;
-    attrs.c_oflag |= OPOST | ONLCR;
-    attrs.c_cc[VINTR] = 0x03;
-    attrs.c_cc[VMIN] = 1;
+    termios attrs = CookedTerminal();
     cooked = attrs;
     std::vector<std::string> all{VISTREL_BINARY};
     all.insert(all.end(), args.begin(), args.end());
@@ -132,6 +127,47 @@ TEST_F(OnATerminal, HostErrorPutsTheTerminalBack) {
   EXPECT_FALSE(Start({"--headless", "--frames=frames/sub", "PIC.TGA", "P"}));
   EXPECT_EQ(Wait(), 69);
   EXPECT_TRUE(Restored());
+}
+
+// As a job of an interactive shell.
+class AsAJob : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("PIC.TGA", SmallPicture()); }
+  TempDir dir;
+  JobOnTerminal job;
+};
+
+// `vistrel PIC.TGA P &`: a job in the background is stopped by the terminal at its first change
+// of the terminal's settings; it leaves them alone and runs to its end (no key can come to it).
+TEST_F(AsAJob, InTheBackgroundItLeavesTheTerminalAlone) {
+  ASSERT_TRUE(job.start({VISTREL_BINARY, "--headless", "--virtual-clock", "PIC.TGA", "P"},
+                        dir.path(), /*foreground=*/false));
+  EXPECT_EQ(job.wait(), 0) << "(" << JobOnTerminal::kJobStopped << ": stopped by the terminal)";
+  EXPECT_TRUE(job.cooked());
+}
+
+// Ctrl-Z gives the shell its terminal back as it was; after the shell has set it as it likes
+// (cooked) and the job is continued in the foreground (`fg`), the terminal is raw again and the
+// job takes its keys.
+TEST_F(AsAJob, CtrlZGivesTheTerminalBackAndFgTakesItAgain) {
+  ASSERT_TRUE(job.start({VISTREL_BINARY, "--headless", "--frames=frames", "PIC.TGA", "P"},
+                        dir.path(), /*foreground=*/true));
+  ASSERT_TRUE(JobOnTerminal::Within(30'000, [&] {
+    return std::filesystem::exists(dir.path("frames/000001.png"));
+  })) << "the picture was not shown";
+  ASSERT_TRUE(job.raw());
+  ASSERT_TRUE(job.type("\x1a"));
+  ASSERT_TRUE(JobOnTerminal::Within(10'000, [&] { return job.job_state() == 'T'; }))
+      << "not stopped by Ctrl-Z (state " << job.job_state() << ")";
+  EXPECT_TRUE(job.cooked()) << "the terminal is left raw while the job is stopped";
+
+  ASSERT_TRUE(job.set_cooked());
+  ASSERT_EQ(kill(job.job_pid(), SIGCONT), 0);
+  EXPECT_TRUE(JobOnTerminal::Within(10'000, [&] { return job.raw(); }))
+      << "the terminal is not raw again after fg";
+  ASSERT_TRUE(job.type("q"));
+  EXPECT_EQ(job.wait(), 0) << "the key typed after fg did not end the hold";
+  EXPECT_TRUE(job.cooked());
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// Installing: cmake --install lays out the program and its manual page, and the Debian package
-// carries both with its dependencies declared and runs from wherever it is unpacked.
+// Installing: cmake --install lays out the program and its manual page, the Debian package
+// carries both with its dependencies declared, runs from wherever it is unpacked and passes
+// Debian's own checker, and the program builds without the test libraries.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "support/run_program.h"
@@ -61,20 +63,32 @@ TEST(Install, CmakeInstallPutsTheProgramAndItsPageUnderThePrefix) {
   test::ProgramResult r =
       Sh(std::string("cmake --install '") + VISTREL_BUILD_DIR + "' --prefix '" + dir.path() + "'");
   ASSERT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_TRUE(fs::exists(dir.path("share/man/man1/vistrel.1")));
+  EXPECT_TRUE(fs::exists(dir.path("share/man/man1/vistrel.1.gz")));
+  // The installed page is the page of the build tree, compressed.
+  const test::ProgramResult page = Sh("zcat '" + dir.path("share/man/man1/vistrel.1.gz") +
+                                      "' | cmp - '" + VISTREL_BUILD_DIR + "/vistrel.1'");
+  EXPECT_EQ(page.status, 0) << page.out << page.err;
+  EXPECT_TRUE(fs::exists(dir.path("share/doc/vistrel/copyright")));
+  EXPECT_TRUE(fs::exists(dir.path("share/doc/vistrel/changelog.gz")));
   test::ProgramResult v = test::RunProgram(dir.path("bin/vistrel"), {"--version"});
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
 }
 
-TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
-  test::TempDir dir;
+// The package, made by cpack from this build into a folder of its own; its path.
+std::string MakePackage(const test::TempDir& dir) {
   test::ProgramResult made = Sh(std::string("cpack -G DEB --config '") + VISTREL_BUILD_DIR +
                                 "/CPackConfig.cmake' -B '" + dir.path() + "'");
-  ASSERT_EQ(made.status, 0) << made.out << made.err;
+  EXPECT_EQ(made.status, 0) << made.out << made.err;
   const test::ProgramResult found = Sh("ls '" + dir.path() + "'/vistrel_*.deb");
-  ASSERT_EQ(found.status, 0) << "no package: " << made.out;
-  const std::string deb = found.out.substr(0, found.out.find('\n'));
+  EXPECT_EQ(found.status, 0) << "no package: " << made.out;
+  return found.out.substr(0, found.out.find('\n'));
+}
+
+TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
+  test::TempDir dir;
+  const std::string deb = MakePackage(dir);
+  ASSERT_FALSE(deb.empty());
 
   const test::ProgramResult fields = Sh("dpkg-deb -f '" + deb + "' Package Version Depends");
   ASSERT_EQ(fields.status, 0) << fields.err;
@@ -86,10 +100,71 @@ TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
   // Unpacked as an ordinary user can, into a root of its own.
   const std::string root = dir.path("root");
   ASSERT_EQ(Sh("dpkg-deb -x '" + deb + "' '" + root + "'").status, 0);
-  EXPECT_TRUE(fs::exists(root + "/usr/share/man/man1/vistrel.1"));
+  EXPECT_TRUE(fs::exists(root + "/usr/share/man/man1/vistrel.1.gz"));
   const test::ProgramResult v = test::RunProgram(root + "/usr/bin/vistrel", {"--version"});
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
+}
+
+// What a packager's tools say: lintian finds no error and no warning (its pedantic notes aside),
+// and the description reads as written, every line within 80 characters.
+TEST(Install, LintianAcceptsThePackage) {
+  if (Sh("command -v lintian").status != 0)
+    GTEST_SKIP() << "lintian is not installed (lintian; run scripts/setup)";
+  test::TempDir dir;
+  const std::string deb = MakePackage(dir);
+  ASSERT_FALSE(deb.empty());
+  const test::ProgramResult checked = Sh("lintian --fail-on error,warning '" + deb + "' 2>&1");
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  EXPECT_EQ(checked.out.find("W: "), std::string::npos) << checked.out;
+  EXPECT_EQ(checked.out.find("E: "), std::string::npos) << checked.out;
+
+  const test::ProgramResult description = Sh("dpkg-deb -f '" + deb + "' Description");
+  ASSERT_EQ(description.status, 0);
+  EXPECT_EQ(description.out.find(';'), std::string::npos) << description.out;
+  std::istringstream lines(description.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
+}
+
+// The program alone configures where neither GoogleTest nor Google Benchmark can be found, and
+// without being asked it treats no warning as an error; the Makefile asks for that in our own
+// builds and leaves the test libraries out of install and deb.
+TEST(Install, TheProgramBuildsWithoutTheTestLibrariesAndWarningsStopOnlyOurBuilds) {
+  test::TempDir dir;
+  const test::ProgramResult configured =
+      Sh(std::string("cmake -S '") + VISTREL_SOURCE_DIR + "' -B '" + dir.path() +
+         "' -G Ninja -DVISTREL_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON "
+         "-DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON 2>&1");
+  ASSERT_EQ(configured.status, 0) << configured.out;
+  const test::ProgramResult targets = Sh("ninja -C '" + dir.path() + "' -t targets all");
+  ASSERT_EQ(targets.status, 0) << targets.err;
+  EXPECT_NE(targets.out.find("\nvistrel:"), std::string::npos) << targets.out;
+  EXPECT_EQ(targets.out.find("test_"), std::string::npos) << "tests are built without being asked";
+  const test::ProgramResult werror = Sh("grep -c -- -Werror '" + dir.path("build.ninja") + "'");
+  EXPECT_EQ(werror.out, "0\n") << "warnings stop a user's build";
+
+  // What make runs (-n: printed, not run) for each of its build folders.
+  const std::string make = std::string("make -n -C '") + VISTREL_SOURCE_DIR + "' BUILD='" +
+                           dir.path("a") + "' SAN_BUILD='" + dir.path("b") + "' FUZZ_BUILD='" +
+                           dir.path("c") + "' PKG_BUILD='" + dir.path("d") + "' ";
+  struct Row {
+    const char* goal;
+    const char* folder;
+    bool werror, tests;
+  };
+  for (const Row& row : {Row{"build", "a", true, true}, Row{"test-sanitize", "b", true, true},
+                         Row{"fuzz", "c", true, true}, Row{"install", "d", false, false},
+                         Row{"deb", "d", false, false}}) {
+    const test::ProgramResult plan = Sh(make + row.goal);
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const size_t at = plan.out.find("-B " + dir.path(row.folder) + " ");
+    ASSERT_NE(at, std::string::npos) << row.goal << ": " << plan.out;
+    const std::string configure = plan.out.substr(at, plan.out.find('\n', at) - at);
+    EXPECT_EQ(configure.find("-DVISTREL_WERROR=ON") != std::string::npos, row.werror)
+        << row.goal << ": " << configure;
+    EXPECT_EQ(configure.find("-DVISTREL_TESTS=OFF") == std::string::npos, row.tests)
+        << row.goal << ": " << configure;
+  }
 }
 
 }  // namespace

@@ -229,8 +229,9 @@ const std::vector<Case>& MakeCases() {
   static const std::vector<Case> cases = {
       {"make",
        [](const Guide& g, const std::string& c) {
-         test::ProgramResult r = g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c +
-                                       " BUILD='" + VISTREL_BUILD_DIR + "'");
+         test::ProgramResult r =
+             g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c + " BUILD='" +
+                   VISTREL_BUILD_DIR + "' PKG_BUILD='" + VISTREL_BUILD_DIR + "'");
          EXPECT_EQ(r.status, 0) << r.out << r.err;
        }},
       {"make demo",
@@ -242,17 +243,19 @@ const std::vector<Case>& MakeCases() {
        }},
       {"make install PREFIX=$HOME/.local",
        [](const Guide& g, const std::string& c) {
-         test::ProgramResult r = g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c +
-                                       " BUILD='" + VISTREL_BUILD_DIR + "'");
+         test::ProgramResult r =
+             g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c + " BUILD='" +
+                   VISTREL_BUILD_DIR + "' PKG_BUILD='" + VISTREL_BUILD_DIR + "'");
          EXPECT_EQ(r.status, 0) << r.out << r.err;
          EXPECT_TRUE(fs::exists(g.dir.path(".local/bin/vistrel")));
-         EXPECT_TRUE(fs::exists(g.dir.path(".local/share/man/man1/vistrel.1")));
+         EXPECT_TRUE(fs::exists(g.dir.path(".local/share/man/man1/vistrel.1.gz")));
          EXPECT_TRUE(fs::exists(g.dir.path(".local/share/applications/vistrel.desktop")));
        }},
       {"make deb",
        [](const Guide& g, const std::string& c) {
-         test::ProgramResult r = g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c +
-                                       " BUILD='" + VISTREL_BUILD_DIR + "'");
+         test::ProgramResult r =
+             g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c + " BUILD='" +
+                   VISTREL_BUILD_DIR + "' PKG_BUILD='" + VISTREL_BUILD_DIR + "'");
          EXPECT_EQ(r.status, 0) << r.out << r.err;
          EXPECT_EQ(g.Run(std::string("ls '") + VISTREL_BUILD_DIR + "'/vistrel_*.deb").status, 0);
        }},

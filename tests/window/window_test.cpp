@@ -17,6 +17,7 @@
 
 #include "host/screen_layout.h"
 #include "lib/gif_writer.h"
+#include "support/job_on_terminal.h"
 #include "support/run_program.h"
 #include "support/test_machine.h"
 
@@ -199,12 +200,8 @@ void ExpectShowsThePictureScaled(const Xvfb& x, const std::string& window, const
                 << ": " << why << " (exact share " << share << ")";
 }
 
-TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
-  Xvfb x;
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
-  ASSERT_TRUE(x.manager_ready()) << "openbox did not start (scripts/setup installs it)";
-
-  test::TempDir dir;
+// The test picture as a GIF file.
+std::vector<uint8_t> TestGif() {
   tools::GifPicture gif;
   gif.width = W;
   gif.height = H;
@@ -215,7 +212,44 @@ TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
   for (int y = 0; y < H; ++y)
     for (int xx = 0; xx < W; ++xx) frame.pixels.push_back(PixelAt(xx, y));
   gif.frames.push_back(frame);
-  dir.write("PIC.GIF", tools::WriteGif(gif));
+  return tools::WriteGif(gif);
+}
+
+// A one-colour 640x480 GIF (square pixels).
+std::vector<uint8_t> PlainGif() {
+  tools::GifPicture gif;
+  gif.width = 640;
+  gif.height = 480;
+  gif.global_palette = Palette();
+  tools::GifFrame frame;
+  frame.width = 640;
+  frame.height = 480;
+  frame.pixels.assign(size_t(640) * 480, 3);
+  gif.frames.push_back(frame);
+  return tools::WriteGif(gif);
+}
+
+// The first window with this exact name, once it appears.
+std::string FindWindow(const Xvfb& x, const std::string& name) {
+  const test::ProgramResult found =
+      OnDisplay(x, "timeout 60 xdotool search --sync --name '^" + name + "$' | head -n 1");
+  return found.out.substr(0, found.out.find('\n'));
+}
+
+// The window's size as xdotool reports it ("Geometry: WxH").
+std::string Geometry(const Xvfb& x, const std::string& window) {
+  const std::string out = OnDisplay(x, "xdotool getwindowgeometry " + window).out;
+  const size_t at = out.find("Geometry: ");
+  return at == std::string::npos ? out : out.substr(at + 10, out.find('\n', at) - at - 10);
+}
+
+TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
+  Xvfb x;
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
+  ASSERT_TRUE(x.manager_ready()) << "openbox did not start (scripts/setup installs it)";
+
+  test::TempDir dir;
+  dir.write("PIC.GIF", TestGif());
   // Through a script, so the title must name the picture, not the script that opened it.
   dir.write("SHOW.TXT", "pic.gif X320 Y200 P\n");
 
@@ -277,6 +311,69 @@ TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
   reap.pid = -1;
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// The window's size across items and on the desktop, and the terminal when the window is taken
+// away: the program runs as a shell's foreground job on a terminal, in a window on the display.
+class WindowJob : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
+    ASSERT_TRUE(x.manager_ready()) << "openbox did not start (scripts/setup installs it)";
+    dir.write("PIC.GIF", TestGif());
+    dir.write("PLAIN.GIF", PlainGif());
+  }
+  void Start(const std::vector<std::string>& args) {
+    std::vector<std::string> argv{VISTREL_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ASSERT_TRUE(job.start(argv, dir.path(), /*foreground=*/true,
+                          {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
+                           "WAYLAND_DISPLAY=", "ASAN_OPTIONS=detect_leaks=0"}));
+  }
+  Xvfb x;
+  test::TempDir dir;
+  test::JobOnTerminal job;
+};
+
+// A size the user gave the window stays when the next item's screen differs.
+TEST_F(WindowJob, TheUsersWindowSizeStaysForTheNextItem) {
+  dir.write("SHOW.TXT", "pic.gif X320 Y200 P\nplain.gif P\n");
+  Start({"--scale=1", "SHOW.TXT"});
+  const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
+  ASSERT_FALSE(window.empty());
+  ASSERT_EQ(OnDisplay(x, "xdotool windowsize --sync " + window + " 1000 600").status, 0);
+  ExpectShowsThePictureScaled(x, window, dir.path("shot.ppm"), 1000, 600);
+  ASSERT_TRUE(job.type(" "));
+  ASSERT_FALSE(FindWindow(x, "Vistrel - PLAIN.GIF").empty());
+  // Let the program settle on its size for the new screen before looking.
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(Geometry(x, window), "1000x600");
+  ASSERT_TRUE(job.type("q"));
+  EXPECT_EQ(job.wait(), 0);
+}
+
+// --scale=5 would make 320x200 1600x1200 on a 1280x1024 desktop: the largest that fits instead,
+// said on standard error.
+TEST_F(WindowJob, AScaleLargerThanTheDesktopTakesTheLargestThatFits) {
+  Start({"--scale=5", "PIC.GIF", "X320", "Y200", "P"});
+  const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
+  ASSERT_FALSE(window.empty());
+  const host::Rect fits = host::WindowSize(W, H, 0, 1280, 1024);
+  ExpectShowsThePictureScaled(x, window, dir.path("shot.ppm"), fits.w, fits.h);
+  ASSERT_TRUE(job.type("q"));
+  EXPECT_EQ(job.wait(), 0);
+}
+
+// The window killed by the X server (xdotool windowkill: the X connection is cut) ends the
+// program with the terminal put back.
+TEST_F(WindowJob, AKilledWindowPutsTheTerminalBack) {
+  Start({"--scale=1", "PIC.GIF", "X320", "Y200", "P"});
+  const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(job.raw());
+  OnDisplay(x, "xdotool windowkill " + window);
+  EXPECT_NE(job.wait(), -1) << "still running with its window gone";
+  EXPECT_TRUE(job.cooked());
 }
 
 }  // namespace
