@@ -114,15 +114,13 @@ void VgaAdapter::on_retrace(uint64_t at_ns) {
   if (!screen_ && !frames_ && !gif_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
+  if (screen_ && card_.memory_written) take_title();
   card_.memory_written = false;
   if (!card_.picture_dirty && !shown_.rgb.empty()) return;
   card_.picture_dirty = false;
   TakeVisiblePicture(card_, scratch_);
   if (scratch_ == shown_) return;
   std::swap(shown_, scratch_);
-  // The next item's name goes up with its first picture: loading it behind the picture still
-  // held on the screen (which writes to the card) shows nothing new yet.
-  if (screen_) take_title();
   if (screen_) screen_->show(shown_);
   if (frames_) frames_->write(shown_, at_ns);
   if (gif_) gif_->add(shown_, at_ns);
