@@ -44,15 +44,16 @@ install: package-build
 deb: package-build
 	cd $(PKG_BUILD) && cpack -G DEB
 
+# A skipped test says why on the console (a package or the corpus folder missing).
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	(cd $(BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; scripts/skipped $(BUILD); exit $$status
 
 $(SAN_BUILD)/build.ninja:
 	cmake -S . -B $(SAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVISTREL_SANITIZE=ON -DVISTREL_WERROR=ON
 
 test-sanitize: setup $(SAN_BUILD)/build.ninja
 	cmake --build $(SAN_BUILD) -j $(JOBS)
-	cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)
+	(cd $(SAN_BUILD) && ctest --output-on-failure -j $(JOBS)); status=$$?; scripts/skipped $(SAN_BUILD); exit $$status
 
 $(FUZZ_BUILD)/build.ninja:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVISTREL_FUZZ=ON -DVISTREL_WERROR=ON

@@ -2,8 +2,10 @@
 // and a 640x480 FLC), a VSL movie of each family, a picture in each of the other two formats,
 // and the script that plays them with fades and holds.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -36,8 +38,10 @@ uint8_t Plasma(int x, int y, double t) {
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
+  errno = 0;
   if (!vistrel::tools::WriteBytes(path.string(), bytes)) {
-    std::fprintf(stderr, "make_demo: cannot write %s\n", path.string().c_str());
+    std::fprintf(stderr, "make_demo: cannot write %s: %s\n", path.string().c_str(),
+                 errno != 0 ? std::strerror(errno) : "write failed");
     return false;
   }
   return true;
@@ -51,7 +55,13 @@ int main(int argc, char** argv) {
     return 64;
   }
   std::filesystem::path dir = argv[1];
-  std::filesystem::create_directories(dir);
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "make_demo: cannot create %s: %s\n", dir.string().c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
   Bytes wheel = WheelPalette();
 
   // Title: 640x480 rings, shown centred at 640x480 (or cropped at 320x200).

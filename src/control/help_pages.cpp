@@ -6,7 +6,7 @@
 
 namespace vistrel {
 
-// Pages 1 to 3 end at the prompt without a line end, so the cursor waits behind it.
+// Pages 1 to 3 end at the prompt without a line end, so that a waiting cursor stands behind it.
 const char* const help_pages[HELP_PAGE_COUNT] = {
     "Vistrel " VISTREL_VERSION
     "\n"
@@ -70,8 +70,8 @@ const char* const help_pages[HELP_PAGE_COUNT] = {
     "T    Saves the current frame of a stopped movie as an 8-bit TGA file.\n"
     "\n"
     "The name of an image file saved via the 'G', 'P' or 'T' keys will be the name\n"
-    "of the current movie with a 4 digit frame number appended. If the name is too\n"
-    "long the movie name is truncated.\n"
+    "of the current movie with the frame number appended, cut to leave 8 characters\n"
+    "in all: frame 41 of AIRPLANE.FLI is saved as AIRPLA41.GIF.\n"
     "\n"
     "\n"
     "Command files (.TXT) are ASCII files that act as scripts. A script is a list\n"
@@ -86,9 +86,18 @@ const char* const help_pages[HELP_PAGE_COUNT] = {
 };
 
 void Show_Help_Pages() {
+  platform::ConsoleClear();
   for (int page = 0; page < HELP_PAGE_COUNT; ++page) {
-    if (page > 0) platform::ConsoleWaitKey();
-    platform::ConsoleClear();
+    if (page > 0) {
+      // A page that waited for its key on the terminal gives way to the next; otherwise (output
+      // to a pipe or a file, or no key to come) its prompt line ends and the next page follows.
+      const bool waited = platform::ConsoleWaitKey();
+      if (waited && platform::ConsoleIsTerminal()) {
+        platform::ConsoleClear();
+      } else {
+        platform::ConsoleWrite("\n");
+      }
+    }
     platform::ConsoleWrite(help_pages[page]);
   }
 }

@@ -13,12 +13,14 @@ namespace vistrel::host {
 
 class FrameWriter {
  public:
-  // Creates DIR and starts a new frames.log; throws DisplayUnavailable when it cannot.
+  // Creates DIR, removes an earlier run's pictures and log from it and starts a new frames.log;
+  // throws DisplayUnavailable when it cannot.
   explicit FrameWriter(std::string dir);
   ~FrameWriter();
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
+  // Throws DisplayUnavailable when the picture or its log line cannot be written.
   void write(const Picture& picture, uint64_t time_ns);
   uint32_t frames_written() const { return count_; }
 
@@ -26,6 +28,9 @@ class FrameWriter {
   static std::string LogLine(uint32_t number, uint64_t time_ns, const Picture& picture);
 
  private:
+  // Removes NNNNNN.png and frames.log left in the folder by an earlier run.
+  void RemoveEarlierRun();
+
   std::string dir_;
   std::FILE* log_ = nullptr;
   uint32_t count_ = 0;

@@ -56,7 +56,7 @@ void ScrWriteTargaHdr() {
     map[4 * i] = rgb[3 * i + 2];
     map[4 * i + 1] = rgb[3 * i + 1];
     map[4 * i + 2] = rgb[3 * i];
-    map[4 * i + 3] = 0;
+    map[4 * i + 3] = 255;  // opaque: readers that honour the alpha byte show the colour
   }
   SnapWrite(tga_out, map, sizeof map);
 }

@@ -95,9 +95,13 @@ void VgaAdapter::tick() {
   // The picture drawn before a jump of time (a delay) was shown at the first retrace of the
   // jump, not at the last: that is when it is sampled and stamped.
   const uint64_t first = card_.status.next_start_after(last_tick_ns_);
-  last_tick_ns_ = now;
-  next_retrace_ns_ = card_.status.next_start_after(now);
   if (first <= now) on_retrace(first);
+  // Drawing the window or writing a PNG takes real time, during which the program cannot change
+  // the picture: the retraces that passed meanwhile have nothing new to show. Counting from
+  // before that work would take the next picture in the middle of the program's next step (half
+  // a palette written), a picture the emulated clock never shows.
+  last_tick_ns_ = clock_.now_ns();
+  next_retrace_ns_ = card_.status.next_start_after(last_tick_ns_);
 }
 
 bool VgaAdapter::picture(host::Picture& out) {

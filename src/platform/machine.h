@@ -99,6 +99,7 @@ class Machine : public host::InputSink {
   // True while a key or a mouse button can still arrive: a terminal, a window, or a scripted
   // event not yet due.
   bool input_possible(bool window_counts = true) const;
+  bool scripted_input_left() const { return scripted_.remaining() > 0; }
   // A wait that only a key can end (a hold without a number) met a machine where no key can
   // ever come: an Enter is typed for it, with one line on standard error, instead of waiting
   // forever. True when it did so.

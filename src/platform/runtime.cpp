@@ -49,17 +49,25 @@ void KeyOnlyWait() {
   machine().end_key_only_wait();
 }
 
-void ConsoleWaitKey() {
+bool ConsoleIsTerminal() {
+  return machine().console().is_terminal();
+}
+
+bool ConsoleWaitKey() {
   Machine& m = machine();
   m.pc().dos_call();
   while (true) {
     m.dos().deliver_break();
     if (!m.keyboard().empty()) {
       m.keyboard().take();
-      return;
+      return true;
     }
+    // Only someone who sees the prompt can answer it: with the output going to a pipe or a
+    // file, a key typed in the terminal would be typed blind, so only scripted keys are waited
+    // for then.
+    if (!m.console().is_terminal() && !m.scripted_input_left()) return false;
     // The help pages are shown in text mode: there is no window to type into.
-    if (!m.wait_for_input(false)) return;
+    if (!m.wait_for_input(false)) return false;
   }
 }
 

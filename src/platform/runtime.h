@@ -21,8 +21,10 @@ void ConsoleClear();  // clears the screen only when standard output is a termin
 // come (no window, no terminal, no scripted key left), an Enter is typed for it, with one line
 // on standard error, so that the run ends instead of waiting forever.
 void KeyOnlyWait();
-// Waits for one key from the terminal or the scripted keys; returns at once when there is
-// neither (no terminal and no scripted key left).
-void ConsoleWaitKey();
+// Waits for one key from the terminal (when standard input and output are both terminals) or
+// the scripted keys; true when a key was taken, false at once when none can come.
+bool ConsoleWaitKey();
+// True when the console is a terminal (standard output, not captured).
+bool ConsoleIsTerminal();
 
 }  // namespace vistrel::platform

@@ -8,6 +8,7 @@ void VgaInputStatus::set_timing(uint32_t frames_per_second, uint32_t lines_per_f
   length_ = period_ * 2 / lines_per_frame;
   origin_ = now_ns;
   last_read_ = now_ns;
+  reported_retrace_ = false;
 }
 
 bool VgaInputStatus::in_retrace(uint64_t t) const {
@@ -37,7 +38,9 @@ uint64_t VgaInputStatus::next_change(uint64_t t) const {
 }
 
 uint64_t VgaInputStatus::steady_until(uint64_t t) const {
-  return signal_ ? next_change(t) : UINT64_MAX;
+  if (!signal_) return UINT64_MAX;
+  if (reported_retrace_ && !in_retrace(t)) return t;
+  return next_change(t);
 }
 
 uint8_t VgaInputStatus::read(uint64_t now_ns) {
@@ -46,6 +49,7 @@ uint8_t VgaInputStatus::read(uint64_t now_ns) {
     retrace = in_retrace(now_ns) || (sticky_ && retrace_start_in(last_read_, now_ns).has_value());
   }
   last_read_ = now_ns;
+  reported_retrace_ = retrace;
   return retrace ? uint8_t(VERTICAL_RETRACE | DISPLAY_DISABLED) : 0;
 }
 

@@ -30,6 +30,9 @@ class VgaInputStatus {
   // The next moment after `t` at which bit 3 changes.
   uint64_t next_change(uint64_t t) const;
   // Reads after one at `t` give the same value until this moment (forever without a signal).
+  // A read that reported a retrace slept through is not steady: the next one sees the beam as
+  // it is, so a poll waiting for the end of that retrace must read again at once rather than
+  // sleep towards the next change, which a real sleep overshoots into the next retrace.
   uint64_t steady_until(uint64_t t) const;
   uint64_t period_ns() const { return period_; }
   uint64_t retrace_ns() const { return length_; }
@@ -41,6 +44,7 @@ class VgaInputStatus {
   uint64_t last_read_ = 0;
   bool signal_ = true;
   bool sticky_ = false;
+  bool reported_retrace_ = false;
 };
 
 }  // namespace vistrel::platform

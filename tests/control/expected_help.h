@@ -75,8 +75,8 @@ P    Saves the current frame of a stopped movie as an 8-bit PCX file.
 T    Saves the current frame of a stopped movie as an 8-bit TGA file.
 
 The name of an image file saved via the 'G', 'P' or 'T' keys will be the name
-of the current movie with a 4 digit frame number appended. If the name is too
-long the movie name is truncated.
+of the current movie with the frame number appended, cut to leave 8 characters
+in all: frame 41 of AIRPLANE.FLI is saved as AIRPLA41.GIF.
 
 
 Command files (.TXT) are ASCII files that act as scripts. A script is a list
@@ -104,6 +104,11 @@ inline std::string HelpPage(int page) {
     default:
       return kHelpPage4;
   }
+}
+
+// The four pages when they do not wait (output to a pipe or a file): each prompt line ends.
+inline std::string HelpPagesInARow() {
+  return HelpPage(1) + "\n" + HelpPage(2) + "\n" + HelpPage(3) + "\n" + HelpPage(4);
 }
 
 }  // namespace vistrel::test

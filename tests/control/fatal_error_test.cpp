@@ -132,8 +132,7 @@ TEST_F(FatalError, LongNamesArePrintedWhole) {
 
 TEST_F(FatalError, CodeZeroShowsTheFourPages) {
   EXPECT_EQ(Run(ERR_HELP, nullptr), 0);
-  EXPECT_EQ(machine.console_output(),
-            test::HelpPage(1) + test::HelpPage(2) + test::HelpPage(3) + test::HelpPage(4));
+  EXPECT_EQ(machine.console_output(), test::HelpPagesInARow());
 }
 
 TEST_F(FatalError, HelpPagesFitTheTextScreen) {

@@ -53,8 +53,7 @@ TEST_F(ProgramMain, WithoutArgumentsShowsHelpAndSetsNothingUp) {
     status = e.code;
   }
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(machine.console_output(),
-            test::HelpPage(1) + test::HelpPage(2) + test::HelpPage(3) + test::HelpPage(4));
+  EXPECT_EQ(machine.console_output(), test::HelpPagesInARow());
   EXPECT_EQ(work_buffer, nullptr) << "memory is never set up";
 }
 

@@ -92,6 +92,14 @@ TEST_F(SnapshotKeys, SaveTheFrameOnScreen) {
     EXPECT_EQ(r.palette, s.picture.palette);
   }
 
+  // The TGA's colour map holds 256 entries of blue, green, red and alpha; an alpha of 0 would
+  // make readers that honour it (ImageMagick, ffmpeg) show the picture fully transparent.
+  const std::vector<uint8_t> tga = dir.read(stem + ".TGA");
+  ASSERT_GE(tga.size(), 18u + 1024u);
+  int transparent = 0;
+  for (int i = 0; i < 256; ++i) transparent += tga[18 + 4 * i + 3] != 255;
+  EXPECT_EQ(transparent, 0);
+
   // The next frame's header, kept aside while the writers used the work buffer, is back: the
   // movie plays on in order.
   std::string sequence = ShownSequence(run.shown, pictures);

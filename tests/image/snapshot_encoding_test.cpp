@@ -91,7 +91,7 @@ TEST_F(SnapshotEncoding, TgaPackets) {
   }
 }
 
-// The colour map: blue, green, red and a zero for each colour, the DAC's values times 4.
+// The colour map: blue, green, red and 255 (opaque) for each colour, the DAC's values times 4.
 TEST_F(SnapshotEncoding, TgaColourMap) {
   ScreenWithRow(320, 200, 0, Bytes(320, 1));
   const Bytes palette = SixBitPalette(3);
@@ -102,7 +102,7 @@ TEST_F(SnapshotEncoding, TgaColourMap) {
     EXPECT_EQ(file[18 + 4 * i], palette[3 * i + 2] * 4);
     EXPECT_EQ(file[18 + 4 * i + 1], palette[3 * i + 1] * 4);
     EXPECT_EQ(file[18 + 4 * i + 2], palette[3 * i] * 4);
-    EXPECT_EQ(file[18 + 4 * i + 3], 0);
+    EXPECT_EQ(file[18 + 4 * i + 3], 255);
   }
 }
 

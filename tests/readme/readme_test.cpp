@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "control/help_pages.h"
 #include "host/crc32.h"
+#include "image/snapshot.h"
 #include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
 #include "lib/gif_writer.h"
@@ -158,8 +160,17 @@ const std::vector<Case>& VistrelCases() {
          ExpectClean(r, c);
          EXPECT_NE(r.out.find("VISTREL CONTROL KEYS"), std::string::npos) << r.out;
        }},
-      {"vistrel SLIDES/*.GIF I1 O1",
-       [](const Guide& g, const std::string& c) { ExpectClean(g.RunVistrel(c), c); }},
+      {"vistrel 'SLIDES/*.GIF' I1 O1",
+       [](const Guide& g, const std::string& c) {
+         ExpectClean(g.RunVistrel(c, "--frames=out"), c);
+         // Both pictures were shown, each with the parameters.
+         EXPECT_FALSE(ReadText(g.dir.path("out/000002.png")).empty());
+         // What the README says of the wildcard left to the shell, which matches two names.
+         g.dir.write("SLIDES/THREE.GIF", ReadText(g.dir.path("SLIDES/ONE.GIF")));
+         test::ProgramResult r = g.RunVistrel("vistrel SLIDES/*.GIF I1 O1");
+         EXPECT_EQ(r.status, 7) << r.out;
+         EXPECT_NE(r.out.find("Unknown file parameter"), std::string::npos) << r.out;
+       }},
       {"vistrel DEMO.FLI L3 S2",
        [](const Guide& g, const std::string& c) { ExpectClean(g.RunVistrel(c), c); }},
       // A single movie named without L plays until a control key: Esc after a few passes.
@@ -183,9 +194,16 @@ const std::vector<Case>& VistrelCases() {
       {"cd build/demo && ../vistrel --headless --virtual-clock --frames=tour SHOW.TXT",
        [](const Guide& g, const std::string& c) {
          ExpectClean(g.RunVistrel(c), c);
-         // The tour's pictures in docs/ are frames of this very run.
+         // The tour's pictures in docs/ are frames of this very run, and the show lasts as
+         // long as the tour says (its last picture, the fade-out's black, ends it).
          const std::string log = ReadText(g.dir.path("build/demo/tour/frames.log"));
-         ASSERT_FALSE(log.empty());
+         ASSERT_GT(log.size(), 20u);
+         const size_t last = log.rfind('\n', log.size() - 2) + 1;
+         const double seconds = std::stod(log.substr(log.find(' ', last) + 1)) / 1000;
+         const std::string stated = std::to_string(int(seconds + 0.5)) + "-second show";
+         EXPECT_NE(ReadText(fs::path(VISTREL_SOURCE_DIR) / "README.md").find(stated),
+                   std::string::npos)
+             << "the tour's show lasts " << seconds << " s";
          for (const char* picture : {"tour-title.png", "tour-movie.png", "tour-colours.png"}) {
            const std::string crc = PngCrc(std::string(VISTREL_SOURCE_DIR) + "/docs/" + picture);
            EXPECT_NE(log.find(" " + crc + "\n"), std::string::npos)
@@ -227,19 +245,21 @@ const std::vector<Case>& VistrelCases() {
 // The build commands run in the source folder on this build (BUILD), one after another.
 const std::vector<Case>& MakeCases() {
   static const std::vector<Case> cases = {
-      {"make",
-       [](const Guide& g, const std::string& c) {
-         test::ProgramResult r =
-             g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c + " BUILD='" +
-                   VISTREL_BUILD_DIR + "' PKG_BUILD='" + VISTREL_BUILD_DIR + "'");
-         EXPECT_EQ(r.status, 0) << r.out << r.err;
-       }},
       {"make demo",
        [](const Guide& g, const std::string& c) {
          test::ProgramResult r =
              g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c + " BUILD='" +
                    VISTREL_BUILD_DIR + "' DEMO_OPTIONS='--headless --virtual-clock'");
          EXPECT_EQ(r.status, 0) << r.out << r.err;
+       }},
+      // Not run from inside a test run: what it would do.
+      {"make test",
+       [](const Guide& g, const std::string& c) {
+         test::ProgramResult r = g.Run("cd '" + std::string(VISTREL_SOURCE_DIR) + "' && " + c +
+                                       " -n BUILD='" + VISTREL_BUILD_DIR + "'");
+         EXPECT_EQ(r.status, 0) << r.out << r.err;
+         EXPECT_NE(r.out.find("scripts/setup"), std::string::npos) << r.out;
+         EXPECT_NE(r.out.find("ctest"), std::string::npos) << r.out;
        }},
       {"make install PREFIX=$HOME/.local",
        [](const Guide& g, const std::string& c) {
@@ -280,6 +300,46 @@ TEST(Readme, EveryCommandItShowsHasACaseHereAndEveryCaseIsInIt) {
   for (const std::string& command : known)
     EXPECT_NE(std::find(shown.begin(), shown.end(), command), shown.end())
         << "no longer in the README: " << command;
+}
+
+// What the README, the manual page and the help pages say in figures and names is what the
+// program does.
+TEST(Readme, FiguresAndNamesAgreeWithTheProgram) {
+  const std::string readme = ReadText(fs::path(VISTREL_SOURCE_DIR) / "README.md");
+  const std::string manual = ReadText(fs::path(VISTREL_BUILD_DIR) / "vistrel.1");
+  std::string help;
+  for (const char* page : help_pages) help += page;
+  Guide g;
+
+  // The tour shows the demo's whole script, line for line.
+  std::istringstream script(ReadText(g.dir.path("build/demo/SHOW.TXT")));
+  for (std::string line; std::getline(script, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_NE(readme.find("    " + line + "\n"), std::string::npos) << "not in the tour: " << line;
+  }
+
+  // Snapshot names: the frame number after as much of the name as leaves eight characters.
+  for (const auto& [frame, name] :
+       {std::pair{41, "AIRPLA41.GIF"}, std::pair{123, "AIRPL123.GIF"}}) {
+    char made[80];
+    MakeSnapName("AIRPLANE.FLI", int16_t(frame), ".GIF", made);
+    EXPECT_EQ(std::string(made), name);
+    EXPECT_NE(readme.find(name), std::string::npos) << name;
+  }
+  for (const std::string* text : std::vector<const std::string*>{&manual, &help}) {
+    EXPECT_NE(text->find("AIRPLA41.GIF"), std::string::npos);
+    EXPECT_EQ(text->find("four\\-digit"), std::string::npos);
+    EXPECT_EQ(text->find("4 digit"), std::string::npos);
+  }
+
+  // A second signal: 128 + N in both, 130 for a second Ctrl-C.
+  EXPECT_NE(readme.find("| 128 + N |"), std::string::npos);
+  EXPECT_NE(manual.find("128+"), std::string::npos);
+  EXPECT_EQ(manual.find(".B 130"), std::string::npos) << "a status of its own for Ctrl-C only";
+
+  // Examples that a shell would change are quoted.
+  EXPECT_NE(manual.find("\\-\\-drive=C:/media/show 'C:"), std::string::npos);
+  EXPECT_NE(manual.find("'SLIDES/*.GIF'"), std::string::npos);
 }
 
 class ReadmeCommand : public ::testing::TestWithParam<size_t> {};

@@ -1,0 +1,140 @@
+// Fades and holds on the real clock take the time they take on the emulated clock, and show the
+// same pictures. Only lower bounds are checked: a busy machine can make a real run slower, never
+// faster.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+#include "support/small_files.h"
+#include "support/test_machine.h"
+
+namespace vistrel::test {
+namespace {
+
+struct Logged {
+  double ms;
+  std::string crc;
+};
+
+std::vector<Logged> ReadLog(const std::string& dir) {
+  std::vector<Logged> out;
+  std::ifstream log(dir + "/frames.log");
+  std::string line;
+  while (std::getline(log, line)) {
+    std::istringstream in(line);
+    std::string number, w, h;
+    Logged f{};
+    in >> number >> f.ms >> w >> h >> f.crc;
+    out.push_back(f);
+  }
+  return out;
+}
+
+// The three waits of the show below, in seconds, measured between pictures of the log: the hold
+// after the first fade-in, the fade-out after it and the second fade-in. The first picture is the
+// black screen, the last the picture at full brightness.
+struct Waits {
+  double hold = 0, fade_out = 0, second_fade_in = 0;
+};
+
+bool Measure(const std::vector<Logged>& log, Waits& w, std::string& why) {
+  if (log.size() < 4) {
+    why = "only " + std::to_string(log.size()) + " pictures";
+    return false;
+  }
+  const std::string black = log.front().crc, full = log.back().crc;
+  size_t i = 0;
+  auto find = [&](const std::string& crc, bool equal) {
+    while (i < log.size() && (log[i].crc == crc) != equal) ++i;
+    return i < log.size();
+  };
+  if (!find(full, true)) return why = "no full picture", false;
+  const double full_at = log[i].ms;
+  if (!find(full, false)) return why = "no fade-out", false;
+  const double out_from = log[i].ms;
+  if (!find(black, true)) return why = "no black after the fade-out", false;
+  const double black_at = log[i].ms;
+  if (!find(black, false)) return why = "no second fade-in", false;
+  const double in_from = log[i].ms;
+  if (!find(full, true)) return why = "the second fade-in does not end", false;
+  w.hold = (out_from - full_at) / 1000;
+  w.fade_out = (black_at - out_from) / 1000;
+  w.second_fade_in = (log[i].ms - in_from) / 1000;
+  return true;
+}
+
+// Every picture of `want` appears in `got` in the same order. A real run may show a picture more
+// (a retrace that came while the machine was busy elsewhere, in the middle of a palette write)
+// but must never skip one.
+bool ShowsInOrder(const std::vector<Logged>& want, const std::vector<Logged>& got) {
+  size_t j = 0;
+  for (const Logged& w : want) {
+    while (j < got.size() && got[j].crc != w.crc) ++j;
+    if (j == got.size()) return false;
+    ++j;
+  }
+  return true;
+}
+
+bool OnPath(const std::string& program) {
+  return RunProgram("/bin/sh", {"-c", "command -v " + program}).status == 0;
+}
+
+struct Case {
+  const char* name;
+  bool window;
+};
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RealClock : public ::testing::TestWithParam<Case> {};
+
+TEST_P(RealClock, FadesAndHoldsTakeTheirTimeAndShowTheEmulatedPictures) {
+  const Case c = GetParam();
+  if (c.window && !OnPath("xvfb-run")) GTEST_SKIP() << "xvfb-run not found (package xvfb)";
+  TempDir dir;
+  dir.write("A.TGA", SmallPicture());
+  dir.write("B.TGA", SmallPicture());
+  // The hold ends the first item's first fade-in; the fade-out and the second item's fade-in
+  // come after it, where the retrace waits used to be lost.
+  dir.write("SHOW.TXT", std::string("A.TGA I1 P1 O1\nB.TGA I1 P.1\n"));
+
+  const std::string show = dir.path("SHOW.TXT");
+  ProgramResult emulated = RunVistrel(
+      {"--headless", "--virtual-clock", "--frames=" + dir.path("emulated"), show}, dir.path());
+  ASSERT_EQ(emulated.status, 0) << emulated.err;
+  const std::string frames = "--frames=" + dir.path("real");
+  ProgramResult real =
+      c.window ? RunProgram("/bin/sh", {"-c", "exec xvfb-run -a '" VISTREL_BINARY "' '" + frames +
+                                                  "' '" + show + "'"})
+               : RunVistrel({"--headless", frames, show}, dir.path());
+  ASSERT_EQ(real.status, 0) << real.err;
+
+  const std::vector<Logged> want = ReadLog(dir.path("emulated"));
+  const std::vector<Logged> got = ReadLog(dir.path("real"));
+  std::string why;
+  Waits e, r;
+  ASSERT_TRUE(Measure(want, e, why)) << "emulated: " << why;
+  ASSERT_TRUE(Measure(got, r, why)) << "real: " << why;
+  for (const Waits& w : {e, r}) {
+    EXPECT_GE(w.hold, 0.95);
+    EXPECT_GE(w.fade_out, 0.95);
+    EXPECT_GE(w.second_fade_in, 0.95);
+  }
+  EXPECT_EQ(got.back().crc, want.back().crc);
+  EXPECT_TRUE(ShowsInOrder(want, got))
+      << want.size() << " pictures emulated, " << got.size() << " real";
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, RealClock,
+                         ::testing::Values(Case{"Headless", false}, Case{"Window", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vistrel::test
