@@ -227,6 +227,8 @@ void Machine::wait_ms(uint32_t ms) {
 }
 
 void Machine::end_run(int status) {
+  // The picture drawn last is on the screen even when the run ends before the next field.
+  if (display_) display_->take_owed_picture();
   if (gif_) gif_->finish(clock_->now_ns(), status == 0 && !keyboard_->quit_taken());
 }
 
