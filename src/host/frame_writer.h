@@ -1,8 +1,8 @@
 #pragma once
 // Frame capture (--frames=DIR): every changed picture becomes DIR/NNNNNN.png (numbered from
 // 000001) and a line "NNNNNN TIME_MS WIDTH HEIGHT CRC32" of DIR/frames.log, TIME_MS being the
-// emulated time of the retrace in milliseconds with three decimals and CRC32 eight lower-case hex
-// digits over the RGB24 bytes, top row first.
+// emulated time the beam started showing it, in milliseconds with three decimals, and CRC32
+// eight lower-case hex digits over the RGB24 bytes, top row first.
 #include <cstdint>
 #include <cstdio>
 #include <string>

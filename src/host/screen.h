@@ -1,7 +1,7 @@
 #pragma once
 // Where the emulated display's pictures go: a window (SDL2) or nothing at all (headless). The
-// adapter opens the screen when a graphics mode is set, shows the picture at vertical retraces
-// when it changed, and closes it when text mode returns.
+// adapter opens the screen when a graphics mode is set, shows the picture of each field as the
+// beam starts showing it when it changed, and closes it when text mode returns.
 #include <cstdint>
 #include <memory>
 #include <string>

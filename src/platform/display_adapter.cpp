@@ -1,5 +1,7 @@
 #include "platform/display_adapter.h"
 
+#include <algorithm>
+
 #include "host/screen.h"
 #include "platform/display_adapter_vga.h"
 #include "platform/vga_picture.h"
@@ -20,7 +22,9 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
     : pc_(pc),
       clock_(clock),
       card_(VideoBios::MemoryNeeded(VideoBios::ModeList(options))),
-      bios_(pc, card_, options, clock, VideoBios::ModeList(options), [this] { on_mode_set(); }),
+      bios_(
+          pc, card_, options, clock, VideoBios::ModeList(options), [this] { take_owed_picture(); },
+          [this] { on_mode_set(); }),
       screen_(std::move(screen)),
       frames_(std::move(frames)),
       gif_(gif),
@@ -89,19 +93,34 @@ uint8_t VgaAdapter::read_port(uint16_t port) {
 }
 
 void VgaAdapter::tick() {
-  // Runs on every access to the PC: nothing to do before the next retrace is due.
+  // Runs on every access to the PC: nothing to do before the next retrace or field is due.
   const uint64_t now = clock_.now_ns();
-  if (now < next_retrace_ns_) return;
-  // The picture drawn before a jump of time (a delay) was shown at the first retrace of the
-  // jump, not at the last: that is when it is sampled and stamped.
-  const uint64_t first = card_.status.next_start_after(last_tick_ns_);
-  if (first <= now) on_retrace(first);
+  if (now < next_event_ns_) return;
+  // The retraces and fields that fell due since the last access, in their order. The program
+  // did nothing between them, so once a retrace has taken over the start address and a field
+  // has shown the result, the ones after them show the same: a jump of time (a delay) is seen
+  // at its first field, and that is when its picture is stamped.
+  const VgaInputStatus& status = card_.status;
+  uint64_t t = last_tick_ns_;
+  for (int seen = 0; seen < 4; ++seen) {
+    const uint64_t retrace = status.next_start_after(t);
+    const uint64_t field = status.next_field_after(t);
+    t = std::min(retrace, field);
+    if (t > now) break;
+    if (retrace < field) {
+      card_.latch_start();
+    } else {
+      field_shown_ = true;
+      on_field(field);
+    }
+  }
   // Drawing the window or writing a PNG takes real time, during which the program cannot change
   // the picture: the retraces that passed meanwhile have nothing new to show. Counting from
   // before that work would take the next picture in the middle of the program's next step (half
   // a palette written), a picture the emulated clock never shows.
-  last_tick_ns_ = clock_.now_ns();
-  next_retrace_ns_ = card_.status.next_start_after(last_tick_ns_);
+  const uint64_t after = clock_.now_ns();
+  last_tick_ns_ = after;
+  next_event_ns_ = std::min(status.next_start_after(after), status.next_field_after(after));
 }
 
 bool VgaAdapter::picture(host::Picture& out) {
@@ -109,13 +128,16 @@ bool VgaAdapter::picture(host::Picture& out) {
   return TakeVisiblePicture(card_, out);
 }
 
-void VgaAdapter::on_retrace(uint64_t at_ns) {
-  card_.latch_start();
+void VgaAdapter::on_field(uint64_t at_ns) {
   if (!screen_ && !frames_ && !gif_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
   if (screen_ && card_.memory_written) take_title();
   card_.memory_written = false;
+  hand_on(at_ns);
+}
+
+void VgaAdapter::hand_on(uint64_t at_ns) {
   if (!card_.picture_dirty && !shown_.rgb.empty()) return;
   card_.picture_dirty = false;
   TakeVisiblePicture(card_, scratch_);
@@ -126,10 +148,24 @@ void VgaAdapter::on_retrace(uint64_t at_ns) {
   if (gif_) gif_->add(shown_, at_ns);
 }
 
+void VgaAdapter::take_owed_picture() {
+  // What was drawn since the last field reaches the screen with the field under way; a mode
+  // set or the end of the run must not lose it, or the last frame of a movie that ends the run
+  // would never be seen. Before the first field of a mode there is no field under way: what
+  // was drawn between two mode sets in quick succession was never on the screen.
+  tick();
+  if (!field_shown_) return;
+  if (!screen_ && !frames_ && !gif_) return;
+  if (!card_.mode.graphics()) return;
+  card_.flush();
+  hand_on(clock_.now_ns());
+}
+
 void VgaAdapter::on_mode_set() {
   // The frame timing starts again with the new mode.
   last_tick_ns_ = clock_.now_ns();
-  next_retrace_ns_ = 0;
+  next_event_ns_ = 0;
+  field_shown_ = false;
   if (gif_ && !card_.mode.graphics()) gif_->blank(last_tick_ns_);
   if (!screen_) {
     if (!card_.mode.graphics()) shown_ = host::Picture{};

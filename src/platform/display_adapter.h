@@ -1,7 +1,7 @@
 #pragma once
 // The VGA/VESA display adapter and its video BIOS, attached to the emulated PC. Owns video
 // memory, the DAC and the registers, maps the A000h window, ports 3C0h-3DFh and INT 10h, and
-// hands the visible picture to the host's screen at every vertical retrace.
+// hands the visible picture to the host's screen when the beam starts showing each field.
 #include <memory>
 #include <string>
 
@@ -22,6 +22,9 @@ class DisplayAdapter {
   // the moment the item takes the screen: its mode set, or its first drawing into video memory
   // when it keeps the mode of the item before. Until then the title stays with what is shown.
   virtual void item_opened(const std::string& name) = 0;
+  // The run ends (or the mode changes): the picture drawn since the last field, which the field
+  // under way shows, is handed on now, stamped with the present moment.
+  virtual void take_owed_picture() = 0;
 };
 
 // Builds the adapter on `pc`; `gif` (may be null) is given every changed picture too. Throws

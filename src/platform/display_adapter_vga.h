@@ -22,8 +22,10 @@ class VgaAdapter : public DisplayAdapter {
 
   void pump(host::InputSink& sink) override;
   void item_opened(const std::string& name) override;
+  void take_owed_picture() override;
 
-  // Does the retrace work that fell due since the last access (runs on every access to the PC).
+  // Does the retrace and field work that fell due since the last access (runs on every access
+  // to the PC).
   void tick();
   // The picture as the display shows it now; false in text mode.
   bool picture(host::Picture& out);
@@ -33,7 +35,10 @@ class VgaAdapter : public DisplayAdapter {
 
  private:
   uint8_t read_port(uint16_t port);
-  void on_retrace(uint64_t at_ns);
+  // The beam starts showing a field: its picture, as the card holds it now, is stamped `at_ns`.
+  void on_field(uint64_t at_ns);
+  // Hands the picture to the screen, the frame writer and the export when it changed.
+  void hand_on(uint64_t at_ns);
   void on_mode_set();
   void take_title();
 
@@ -45,8 +50,9 @@ class VgaAdapter : public DisplayAdapter {
   std::unique_ptr<host::FrameWriter> frames_;
   host::Export* gif_;
   uint64_t last_tick_ns_;
-  uint64_t next_retrace_ns_ = 0;
-  host::Picture shown_;  // the last picture handed on; empty after text mode
+  uint64_t next_event_ns_ = 0;
+  bool field_shown_ = false;  // a field of the present mode has reached the screen
+  host::Picture shown_;       // the last picture handed on; empty after text mode
   host::Picture scratch_;
   uint8_t last_status_ = 0;
   // The PC keeps the port and access handlers for its whole life; they check this so that an

@@ -239,6 +239,8 @@ void Machine::wait_ms(uint32_t ms) {
 }
 
 int Machine::end_run(int status) {
+  // The picture drawn last is on the screen even when the run ends before the next field.
+  if (display_) display_->take_owed_picture();
   if (!export_) return status;
   // The export's own write failing outweighs how the program ended: the file the user asked
   // for does not exist.

@@ -3,9 +3,10 @@
 namespace vistrel::platform {
 
 void VgaInputStatus::set_timing(uint32_t frames_per_second, uint32_t lines_per_frame,
-                                uint64_t now_ns) {
+                                uint32_t blank_lines, uint64_t now_ns) {
   period_ = 1'000'000'000ull / frames_per_second;
   length_ = period_ * 2 / lines_per_frame;
+  blank_ = period_ * blank_lines / lines_per_frame;
   origin_ = now_ns;
   last_read_ = now_ns;
   reported_retrace_ = false;
@@ -28,6 +29,11 @@ uint64_t VgaInputStatus::next_start_after(uint64_t t) const {
   const uint64_t first = origin_ + period_ - length_;
   if (t < first) return first;
   return first + ((t - first) / period_ + 1) * period_;
+}
+
+uint64_t VgaInputStatus::next_field_after(uint64_t t) const {
+  // The field after `t` is the one whose retrace began after `t - blank_`.
+  return next_start_after(t >= blank_ ? t - blank_ : 0) + blank_;
 }
 
 uint64_t VgaInputStatus::next_change(uint64_t t) const {

@@ -73,13 +73,15 @@ uint32_t VideoBios::MemoryNeeded(const std::vector<VesaMode>& modes) {
 }
 
 VideoBios::VideoBios(Pc& pc, VgaCard& card, const host::Options& options, host::Clock& clock,
-                     std::vector<VesaMode> modes, std::function<void()> mode_set)
+                     std::vector<VesaMode> modes, std::function<void()> leaving_mode,
+                     std::function<void()> mode_set)
     : pc_(pc),
       card_(card),
       clock_(clock),
       vesa_(options.vesa),
       granularity_kib_(options.granularity_kib ? options.granularity_kib : 64),
       modes_(std::move(modes)),
+      leaving_mode_(std::move(leaving_mode)),
       mode_set_(std::move(mode_set)),
       rom_(std::make_unique<uint8_t[]>(ROM_SIZE)) {
   uint8_t* rom = rom_.get();
@@ -299,6 +301,14 @@ void VideoBios::set_vga_mode(uint8_t mode, bool clear) {
   VideoModeInfo m;
   if (mode == 0x13) {
     m = {VideoModeInfo::Kind::Vga256, 0x13, 320, 200, 8, 320};
+  } else if (mode <= 0x03 || mode == 0x07) {
+    const uint16_t columns = mode <= 0x01 ? 40 : 80;
+    m = {VideoModeInfo::Kind::Text, mode, columns, 25, 4, uint16_t(columns * 2)};
+  } else {
+    return;  // a mode this card does not have: nothing changes
+  }
+  if (leaving_mode_) leaving_mode_();
+  if (m.kind == VideoModeInfo::Kind::Vga256) {
     c.seq.set(0x01, 0x01);
     c.seq.set(VgaSequencer::MAP_MASK, 0x0F);
     c.seq.set(VgaSequencer::MEMORY_MODE, 0x0E);
@@ -308,29 +318,28 @@ void VideoBios::set_vga_mode(uint8_t mode, bool clear) {
     c.crtc.set(VgaCrtc::OFFSET, 0x28);
     c.crtc.set(VgaCrtc::UNDERLINE, 0x40);
     c.crtc.set(VgaCrtc::MODE_CONTROL, 0xA3);
-  } else if (mode <= 0x03 || mode == 0x07) {
-    const uint16_t columns = mode <= 0x01 ? 40 : 80;
-    m = {VideoModeInfo::Kind::Text, mode, columns, 25, 4, uint16_t(columns * 2)};
+  } else {
     c.seq.set(0x01, 0x00);
     c.seq.set(VgaSequencer::MAP_MASK, 0x03);
     c.seq.set(VgaSequencer::MEMORY_MODE, 0x02);
     c.gc.set(VgaGraphics::READ_MAP, 0x00);
     c.gc.set(0x05, 0x10);
     c.gc.set(0x06, mode == 0x07 ? 0x0A : 0x0E);
-    c.crtc.set(VgaCrtc::OFFSET, uint8_t(columns / 2));
+    c.crtc.set(VgaCrtc::OFFSET, uint8_t(m.width / 2));
     c.crtc.set(VgaCrtc::UNDERLINE, 0x1F);
     c.crtc.set(VgaCrtc::MODE_CONTROL, 0xA3);
-  } else {
-    return;  // a mode this card does not have: nothing changes
   }
   c.mode = m;
-  c.status.set_timing(70, 449, clock_.now_ns());
+  // The 400-line timing: the retrace begins at line 412 of 449 and the beam shows line 0 again
+  // 37 lines later.
+  c.status.set_timing(70, 449, 37, clock_.now_ns());
   finish_mode_set(clear);
 }
 
 bool VideoBios::set_vesa_mode(uint16_t number, bool clear) {
   const VesaMode* v = find(number);
   if (!v) return false;
+  if (leaving_mode_) leaving_mode_();
   VgaCard& c = card_;
   VideoModeInfo m;
   m.kind = v->memory_model == 0 ? VideoModeInfo::Kind::Text : VideoModeInfo::Kind::Vesa;
@@ -347,7 +356,8 @@ bool VideoBios::set_vesa_mode(uint16_t number, bool clear) {
   c.crtc.set(VgaCrtc::MODE_CONTROL, 0xA3);
   c.bank_base = 0;
   c.mode = m;
-  c.status.set_timing(60, 525, clock_.now_ns());
+  // The 480-line timing: the retrace begins at line 490 of 525, 35 lines before line 0.
+  c.status.set_timing(60, 525, 35, clock_.now_ns());
   finish_mode_set(clear);
   return true;
 }

@@ -40,10 +40,12 @@ class VideoBios {
   // Linear video memory large enough for every mode offered, at least 4 MiB.
   static uint32_t MemoryNeeded(const std::vector<VesaMode>& modes);
 
-  // Maps the ROM and installs INT 10h and the window function on `pc`. `mode_set` runs after
-  // every successful mode set.
+  // Maps the ROM and installs INT 10h and the window function on `pc`. `leaving_mode` runs
+  // before every mode set that will succeed, while the card still holds the old mode;
+  // `mode_set` runs after it.
   VideoBios(Pc& pc, VgaCard& card, const host::Options& options, host::Clock& clock,
-            std::vector<VesaMode> modes, std::function<void()> mode_set);
+            std::vector<VesaMode> modes, std::function<void()> leaving_mode,
+            std::function<void()> mode_set);
   ~VideoBios();
   VideoBios(const VideoBios&) = delete;
   VideoBios& operator=(const VideoBios&) = delete;
@@ -74,6 +76,7 @@ class VideoBios {
   bool vesa_;
   uint32_t granularity_kib_;
   std::vector<VesaMode> modes_;
+  std::function<void()> leaving_mode_;
   std::function<void()> mode_set_;
   std::unique_ptr<uint8_t[]> rom_;
 };

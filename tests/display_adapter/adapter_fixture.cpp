@@ -35,12 +35,15 @@ platform::Regs AdapterTest::int10(uint16_t ax, uint16_t bx, uint16_t cx, uint16_
   return r;
 }
 
-void AdapterTest::NextRetrace() {
-  const auto& status = card().status;
-  const uint64_t now = clock->now_ns();
-  uint64_t t = status.next_change(now);
-  if (status.in_retrace(now)) t = status.next_change(t);  // the end, then the next start
-  clock->set(t + 1);
+void AdapterTest::Unchain(uint8_t map_mask) {
+  out16(0x3C4, 0x04, 0x06);
+  out16(0x3D4, 0x14, 0x00);
+  out16(0x3D4, 0x17, 0xE3);
+  out16(0x3C4, 0x02, map_mask);
+}
+
+void AdapterTest::NextField() {
+  clock->set(card().status.next_field_after(clock->now_ns()) + 1);
   adapter->tick();
 }
 

@@ -81,8 +81,12 @@ class AdapterTest : public ::testing::Test {
   platform::Regs int10(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
                        uint8_t* buffer = nullptr);
   uint8_t* video(uint16_t off = 0) { return platform::MK_FP(0xA000, off); }
-  // Moves the clock just past the start of the next vertical retrace and lets the adapter see it.
-  void NextRetrace();
+  // Mode 13h unchained, as a two-page display uses it: chain-4 and doubleword addressing off,
+  // writes reaching the planes of `map_mask`.
+  void Unchain(uint8_t map_mask);
+  // Moves the clock just past the moment the beam starts showing the next field (the end of the
+  // vertical blank after the next retrace) and lets the adapter see it.
+  void NextField();
   host::Picture Picture();
 
   std::unique_ptr<platform::Pc> pc_;

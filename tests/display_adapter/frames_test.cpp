@@ -33,28 +33,28 @@ class FramesTest : public AdapterTest {
   std::vector<host::Picture> Run(const fs::path& dir) {
     screen_log = {};
     Attach({}, true, std::make_unique<host::FrameWriter>(dir.string()));
-    NextRetrace();  // text: nothing
+    NextField();  // text: nothing
     int10(0x0013);
     out(0x3C8, 0);
     for (int i = 0; i < 768; ++i) out(0x3C9, uint8_t(i % 64));
     for (int y = 0; y < 200; ++y)
       std::fill(video(uint16_t(y * 320)), video(uint16_t(y * 320 + y)), uint8_t(y));
-    NextRetrace();
-    NextRetrace();  // unchanged: nothing
+    NextField();
+    NextField();  // unchanged: nothing
     video()[320 * 100 + 5] = 7;
-    NextRetrace();
+    NextField();
     out(0x3C8, 7);
     for (int i = 0; i < 3; ++i) out(0x3C9, 63);
-    NextRetrace();
+    NextField();
     in(0x3DA);
     out(0x3C0, 0x00);
-    NextRetrace();
+    NextField();
     int10(0x4F02, 0x0100);
     video()[0] = 7;
-    NextRetrace();
+    NextField();
     int10(0x0003);
-    NextRetrace();
-    NextRetrace();
+    NextField();
+    NextField();
     Detach();
     return screen_log.shown;
   }

@@ -3,7 +3,7 @@
 namespace vistrel::adapter_test {
 namespace {
 
-constexpr uint16_t STATUS = 0x3DA, CRTC = 0x3D4, SEQ = 0x3C4;
+constexpr uint16_t STATUS = 0x3DA, CRTC = 0x3D4;
 
 class RetraceTest : public AdapterTest {
  protected:
@@ -66,18 +66,11 @@ TEST_F(RetraceTest, StartAddressTakesEffectAtTheNextRetrace) {
   Attach();
   int10(0x0013);
   // The unchained two-page layout: page 0 black, page 1 (offset 16,000) colour 1 in plane 2.
-  out(SEQ, 0x04);
-  out(SEQ + 1, 0x06);
-  out(CRTC, 0x14);
-  out(CRTC + 1, 0x00);
-  out(CRTC, 0x17);
-  out(CRTC + 1, 0xE3);
-  out(SEQ, 0x02);
-  out(SEQ + 1, 0x04);
+  Unchain(0x04);
   std::fill(video(16000), video(32000), 1);
   out(0x3C8, 1);
   for (int i = 0; i < 3; ++i) out(0x3C9, 63);
-  NextRetrace();
+  NextField();
   auto pixel = [&](int x, int y) { return Picture().rgb[(size_t(y) * 320 + x) * 3]; };
   EXPECT_EQ(pixel(2, 0), 0);
 
@@ -86,7 +79,7 @@ TEST_F(RetraceTest, StartAddressTakesEffectAtTheNextRetrace) {
   out(CRTC, 0x0D);
   out(CRTC + 1, 0x80);
   EXPECT_EQ(pixel(2, 0), 0) << "the new start shows only from the next retrace";
-  NextRetrace();
+  NextField();
   // Plane 2 holds columns 2, 6, 10, ... of every row of the page.
   for (auto [x, y] : {std::pair{2, 0}, {6, 0}, {318, 199}}) EXPECT_EQ(pixel(x, y), 255);
   for (auto [x, y] : {std::pair{0, 0}, {3, 0}, {317, 199}}) EXPECT_EQ(pixel(x, y), 0);

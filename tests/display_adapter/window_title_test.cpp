@@ -10,28 +10,28 @@ using Titles = std::vector<std::string>;
 TEST_F(AdapterTest, TitleNamesTheItemFromItsModeSetOrFirstDrawing) {
   Attach({}, true);
   adapter->item_opened("C:\\SHOW\\INTRO.FLI");
-  NextRetrace();
+  NextField();
   EXPECT_EQ(screen_log.titles, Titles{}) << "opened is not yet shown";
   int10(0x0013);
   EXPECT_EQ(screen_log.titles, Titles{"INTRO.FLI"});
   video()[10] = 3;
-  NextRetrace();
+  NextField();
   EXPECT_EQ(screen_log.titles, Titles{"INTRO.FLI"}) << "one title per item";
 
   // The next item is loaded while this picture fades out: palette changes keep the title.
   adapter->item_opened("slides/b.gif");
   out(0x3C8, 3);
   for (int i = 0; i < 3; ++i) out(0x3C9, 20);
-  NextRetrace();
+  NextField();
   EXPECT_EQ(screen_log.titles, Titles{"INTRO.FLI"});
   // Kept on the screen, the next item sets no mode: its first drawing brings its name.
   video()[20] = 4;
-  NextRetrace();
+  NextField();
   EXPECT_EQ(screen_log.titles, (Titles{"INTRO.FLI", "b.gif"}));
 
   // A mode set with no item opened since changes nothing.
   int10(0x0013);
-  NextRetrace();
+  NextField();
   EXPECT_EQ(screen_log.titles, (Titles{"INTRO.FLI", "b.gif"}));
 }
 

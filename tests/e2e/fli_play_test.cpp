@@ -14,7 +14,7 @@ namespace {
 using tools::FliPicture;
 
 constexpr double UNIT_MS = 17045.0 / 1193182.0 * 1000.0;  // one frame delay unit, 1/70 s
-constexpr double RETRACE_MS = 1000.0 / 70.0;              // pictures are sampled at each retrace
+constexpr double RETRACE_MS = 1000.0 / 70.0;              // pictures are taken once a field
 constexpr double HOLD_STEP_MS = 100.0;                    // holds wait in steps of this
 
 // A gap between two showings, within the retrace syncs a frame's drawing may add (palette
@@ -195,9 +195,10 @@ TEST(FliPlay, EndlessLoopEndsOnlyByAKey) {
   MovieRun run = RunRecorded(dir, {dir.path("movie.fli"), "L0"}, "3:Esc");
   ASSERT_EQ(run.result.status, 0) << run.result.out;
   std::vector<double> times = ChangeTimes(run, pictures);
-  // Three seconds of 100 ms frames, with nothing between the passes.
+  // Three seconds of 100 ms frames, with nothing between the passes. The frame already waited
+  // for when the key came is still drawn, and shown as the run ends.
   ASSERT_GE(times.size(), 25u);
-  EXPECT_LT(times.back(), 3000.0 + RETRACE_MS);
+  EXPECT_LT(times.back(), 3000.0 + 7 * UNIT_MS + 2 * RETRACE_MS + 1);
   EXPECT_EQ(Trimmed(ShownSequence(run.shown, pictures)).substr(0, 8), "01010101");
 }
 

@@ -169,8 +169,12 @@ TEST_F(SnapshotKeys, VslSnapshotInBothFamilies) {
     std::vector<FliPicture> shown;
     for (const tools::VslPicture& p : pictures) shown.push_back({p.pixels, p.palette});
     std::string sequence = ShownSequence(run.shown, shown);
+    // Leaving the four-plane display for the writers switches to the linear layout at once but
+    // the start address only at the next retrace: a field in between may show the page in the
+    // wrong layout, as it would on the card. Only the order of the frames counts here.
     sequence.erase(std::remove(sequence.begin(), sequence.end(), '.'), sequence.end());
-    EXPECT_EQ(sequence.substr(0, 5), "01234") << sequence;  // the last may end unsampled
+    sequence.erase(std::unique(sequence.begin(), sequence.end()), sequence.end());
+    EXPECT_EQ(sequence.substr(0, 5), "01234") << sequence;
 
     std::string gif, pcx;
     for (const std::string& f : Snapshots(movie_dir.path(), "SHOW.VSL")) {

@@ -18,7 +18,7 @@ namespace {
 using tools::VslFamily;
 using tools::VslPicture;
 
-constexpr double RETRACE_MS = 1000.0 / 70.0;  // pictures are sampled at each retrace
+constexpr double RETRACE_MS = 1000.0 / 70.0;  // one field: pictures are taken once a field
 
 // The movie's pictures as the run support compares them: pixels and palette.
 std::vector<tools::FliPicture> AsShown(const std::vector<VslPicture>& pictures) {
@@ -76,9 +76,9 @@ TEST(VslPlay, DelaysFromStampsAndDelaysScaleWithTheSpeed) {
     const MovieRun run = RunRecorded(dir, {"MOVIE.VSL", "L2", c.speed});
     ASSERT_EQ(run.result.status, 0) << run.result.out;
     const auto shown = AsShown(pictures);
-    // The second pass reads the file again from its first frame. (The last frame of the run
-    // has no time of its own: the run may end before a retrace shows it.)
-    EXPECT_EQ(Played(run, shown).substr(0, 5), "01201");
+    // The second pass reads the file again from its first frame; the last frame of the run is
+    // shown too, though it has no time of its own.
+    EXPECT_EQ(Played(run, shown), "012012");
     const std::vector<double> times = ChangeTimes(run, shown);
     ASSERT_GE(times.size(), 5u);
     // From the second picture on: 1 to 2, 2 to 0 of the next pass, 0 to 1. (The first picture
@@ -180,9 +180,9 @@ TEST(VslPlay, WriteVslCommandMakesAMovieOfEachFamily) {
     EXPECT_EQ(Played(run, shown), "012");
     const std::vector<double> times = ChangeTimes(run, shown);
     ASSERT_EQ(times.size(), 3u);
-    // The last picture brings its own palette: the display takes its picture as a retrace
-    // begins, before the palette written in that retrace, so it may come one retrace later.
-    EXPECT_NEAR(times[2] - times[1], 150.0 + RETRACE_MS / 2, 1.5 * RETRACE_MS + 1);
+    // The last picture brings its own palette, written in the retrace before the field that
+    // shows the picture: it comes on time, within the field its frame waited for.
+    EXPECT_NEAR(times[2] - times[1], 150.0, RETRACE_MS + 1);
   }
   dir.write("SHORT.RAW", tools::Bytes(100));
   const ProgramResult refused = RunProgram(write_vsl, {"X.VSL", "SHORT.RAW"}, dir.path());
