@@ -165,7 +165,7 @@ int PlayFLC(char* path, char* params) {
         break;
       case POLL_SNAPSHOT:
         // The frames live in the memory image, never in the work buffer the writers use.
-        Take_Snapshot(loop, path, int16_t(frame_no), 0);
+        Take_Snapshot(loop, path, frame_no, 0);
         break;
       default:
         break;
