@@ -8,6 +8,7 @@
 #include "display/palette.h"
 #include "input/control_keys.h"
 #include "input/timer.h"
+#include "platform/runtime.h"
 
 namespace vistrel {
 
@@ -110,6 +111,9 @@ int End_Pass(PlaybackLoop& loop) {
 }
 
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command) {
+  // A stopped movie waits for a key to go on: where none can ever come, it goes on as Enter
+  // would make it.
+  if (loop.playing == 0) platform::KeyOnlyWait();
   for (;;) {
     int command = Get_Runtime_Command(GRC_TAKE);
     switch (command) {
