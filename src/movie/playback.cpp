@@ -101,6 +101,9 @@ int End_Pass(PlaybackLoop& loop) {
     loop.done = 1;
     return PLAY_GO_ON;
   }
+  // Endless passes wait for a key to end them: where none can ever come, the first pass is the
+  // whole item, ended as Enter would end it (the poll after this frame takes it).
+  if (PlayParams.loop_count == 0) platform::KeyOnlyWait();
   if (!PlayParams.repeat) {
     // After a fade-out the palette must come back with the next pass: a fade of one step.
     if (PlayParams.fadeout != 0.0f && PlayParams.fadein == 0.0f) PlayParams.fadein = 0.01f;

@@ -210,6 +210,9 @@ TEST(FliPlay, KeyOnlyWaitsOfAMovieGoOnWhenNoKeyCanCome) {
     std::string keys;
   };
   const Case cases[] = {
+      {{}, ""},            // one named movie loops until a key
+      {{"L0"}, ""},        // so does L0
+      {{"R0"}, ""},        // and R0, without anything between the passes
       {{"L1"}, "0.05:S"},  // stopped in its first frame, with no key after S
   };
   for (const Case& c : cases) {
