@@ -50,8 +50,11 @@ int ShowImage(ImageItem* item) {
   const int32_t t1 = platform::clock();
   if (delayed_fade) {
     if (previous_pause != 0.0f) {
-      // Loading counts against the previous picture's pause.
-      const float remaining = previous_pause - float(double(t1 - t0) / TICKS_PER_SECOND);
+      // Loading counts against the previous picture's pause; a hold until a key has no time to
+      // shorten.
+      const float remaining = previous_pause == HOLD_UNTIL_KEY
+                                  ? HOLD_UNTIL_KEY
+                                  : previous_pause - float(double(t1 - t0) / TICKS_PER_SECOND);
       if (remaining > 0.0f) {
         const int command = Hold_Seconds(remaining);
         if (command == RC_PREVIOUS) {

@@ -23,9 +23,9 @@ namespace {
 
 constexpr uint16_t FLC_MAGIC = 0xAF12;
 
-// The owed pause less the time the loading took.
+// The owed pause less the time the loading took. A hold until a key has no time to shorten.
 PlaybackLoop LessLoadTime(PlaybackLoop loop, int32_t load_ticks) {
-  if (loop.owed_pause != 0.0f) {
+  if (loop.owed_pause != 0.0f && loop.owed_pause != HOLD_UNTIL_KEY) {
     const float remaining = loop.owed_pause - float(load_ticks / TICKS_PER_SECOND);
     // Nothing left is no pause at all, but the owed fade-out still comes.
     loop.owed_pause = remaining > 0.0f ? remaining : 0.0f;

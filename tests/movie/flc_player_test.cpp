@@ -269,6 +269,9 @@ TEST_F(FlcPlayerTest, OwedPauseIsShortenedByTheLoadTime) {
   // The load took a few BIOS ticks; a pause held whole would add 3 s.
   EXPECT_LT(held, 3000.0 - 100.0);
   EXPECT_GT(held, 2000.0);
+  // A hold until a key stays one: here no key can come, so it ends at its first step as Enter
+  // would end it, instead of running for 1000 s less the load time.
+  EXPECT_LT(run_ms(HOLD_UNTIL_KEY) - without, 1000.0);
 }
 
 // Every error of the player with its exact text, before any owed pause.
