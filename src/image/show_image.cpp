@@ -79,7 +79,8 @@ int ShowImage(ImageItem* item) {
   }
   if (command == RC_QUIT) return Leave(item, -1);
 
-  if (!previous_keep) SetVideoMode(videoMode);
+  // A kept four-plane screen cannot take a linear picture: the picture sets its own mode.
+  if (!previous_keep || current_mode == PLANAR_MODE) SetVideoMode(videoMode);
   // A picture smaller than the screen gets black margins, which may take a palette entry.
   uint8_t margin = 0;
   if (item->width < driver_xres || item->height < driver_yres) {

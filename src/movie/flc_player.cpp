@@ -94,7 +94,10 @@ int PlayFLC(char* path, char* params) {
     platform::DosClose(handle);
     return result;
   }
-  if (saved_keep == 0) SetVideoMode(videoMode);
+  // A four-plane screen cannot be drawn over by a linear decoder: an item kept there is not
+  // kept, and the movie sets its own mode.
+  const bool keep_screen = saved_keep != 0 && current_mode != PLANAR_MODE;
+  if (!keep_screen) SetVideoMode(videoMode);
 
   MovieContext ctx = PlaceMovie(Get16(header + 8), Get16(header + 10));
   // The image holds the movie from frame 1 on; streaming, the file offset itself is kept.
@@ -103,7 +106,7 @@ int PlayFLC(char* path, char* params) {
   uint16_t frame_no = 0;
   bool rewind = false;
   Start_Play(loop);
-  if (saved_keep == 0) {
+  if (!keep_screen) {
     ScrFill(FillRect{0, 0, int16_t(driver_xres - 1), int16_t(driver_yres - 1), 0});
   }
 
