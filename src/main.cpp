@@ -6,9 +6,12 @@
 
 #include "control/program_exit.h"
 #include "control/program_main.h"
+#include "host/desktop_options.h"
 #include "host/display_unavailable.h"
+#include "host/export/export.h"
 #include "host/options.h"
 #include "host/terminal.h"
+#include "inspect/desktop_commands.h"
 #include "platform/machine.h"
 #include "version.h"
 
@@ -28,9 +31,11 @@ void HostMessage(const std::string& text) {
 int main(int argc, char** argv) {
   using namespace vistrel;
   host::Options options;
+  host::DesktopOptions desktop;
   int first_program_arg = argc;
   std::string error;
-  if (!host::ParseOptions(argc, argv, options, first_program_arg, error)) {
+  if (!host::TakeDesktopOptions(argc, argv, desktop, error) ||
+      !host::ParseOptions(argc, argv, options, first_program_arg, error)) {
     HostMessage(error + " (see vistrel --help)");
     return kExitUsage;
   }
@@ -41,6 +46,18 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::printf("vistrel %s\n", VISTREL_VERSION);
     return 0;
+  }
+
+  // The desktop's commands read files through the program on machines of their own.
+  if (desktop.info || desktop.thumbnail_size != 0) {
+    std::vector<std::string> args(argv + first_program_arg, argv + argc);
+    try {
+      return desktop.info ? inspect::RunInfo(args, options, desktop.json)
+                          : inspect::RunThumbnail(args, options, desktop.thumbnail_size);
+    } catch (const std::exception& e) {
+      HostMessage(std::string("internal error: ") + e.what());
+      return kExitSoftware;
+    }
   }
 
   // The program sees its own command line: its name, then everything after the host options.
@@ -57,14 +74,19 @@ int main(int argc, char** argv) {
       status = vistrel::main(int(program_args.size() - 1), program_args.data());
     } catch (const ProgramExit& exit) {
       status = exit.code;
+    } catch (const platform::RunStopped&) {
+      status = 0;  // --stop-after: as if the show had ended there
     }
-    machine.end_run(status);
+    status = machine.end_run(status);
     // The program said what it could not find; a DOS path on a drive without a folder is
     // most likely a show written for DOS, and only the host knows the cure.
     if (char drive = machine.dos().unmapped_drive(); drive != '\0' && status != 0) {
       HostMessage(std::string("drive ") + drive +
                   ": has no folder; give it one with --drive=" + drive + ":DIR");
     }
+  } catch (const host::ExportFailed& e) {
+    HostMessage(e.what());
+    return platform::Machine::kExportFailedStatus;
   } catch (const host::DisplayUnavailable& e) {
     HostMessage(e.what());
     return kExitUnavailable;

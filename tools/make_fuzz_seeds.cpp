@@ -196,6 +196,35 @@ void SnapshotSeeds(const std::filesystem::path& dir) {
   }
 }
 
+// Whole files behind the byte that gives them their extension, for the info target: movies of
+// each kind, and scripts naming items that are there and not.
+void InfoSeeds(const std::filesystem::path& dir, const std::vector<Bytes>& fli_movies) {
+  using namespace vistrel::tools;
+  std::filesystem::create_directories(dir);
+  auto add = [&dir](const std::string& name, uint8_t kind, const Bytes& file) {
+    Bytes seed = {kind};
+    seed.insert(seed.end(), file.begin(), file.end());
+    Write(dir / name, seed);
+  };
+  for (size_t i = 0; i < fli_movies.size() && i < 4; ++i)
+    add("fli" + std::to_string(i), 0, fli_movies[i]);
+  add("flc0", 1, EncodeFlc(FlcPictures(40, 30), {}));
+  FlcOptions copy_lc;
+  copy_lc.first = FirstFrame::Copy;
+  copy_lc.delta = FlcDelta::Lc;
+  copy_lc.prefix = 20;
+  add("flc1", 1, EncodeFlc(FlcPictures(33, 21), copy_lc));
+  std::vector<VslPicture> pictures(2);
+  for (auto& p : pictures) {
+    p.pixels.assign(64000, 5);
+    p.palette.assign(768, 9);
+  }
+  add("vsl0", 2, EncodeVsl(pictures, VslFamily::Direct));
+  add("vsl1", 2, EncodeVsl(pictures, VslFamily::Planar));
+  const std::string script = "A.GIF P2\nLOOP 2\nF.FLI L2\nLINK F.TXT\n";
+  add("script0", 6, Bytes(script.begin(), script.end()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +254,7 @@ int main(int argc, char** argv) {
   FlcSeeds(dir / "flc_frame");
   VslSeeds(dir / "vsl_frame");
   SnapshotSeeds(dir / "snapshot_writers");
+  InfoSeeds(dir / "info", movies);
   const std::vector<std::string> scripts = {
       "# a show\nA.GIF P2 I1 O1\nB.FLI L2 S2\n",
       "LOOP 3\nPIC.TGA K\nLINK OTHER.TXT\n",

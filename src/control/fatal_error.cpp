@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "control/fatal_message.h"
 #include "control/help_pages.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"
@@ -21,7 +22,7 @@ constexpr const char* kEndOfFile = "Unexpected End of File: %s\n";
 constexpr const char* kCorrupt = "Bad or Corrupted File: %s\n";
 
 // One message per code; a code beyond the table or with a null entry prints nothing. Codes 2, 4
-// and 7 get their particular treatment in Print_Message.
+// and 7 get their particular treatment in Message_For.
 constexpr const char* kMessages[] = {
     nullptr,                                                                 // 0: help pages
     "Requires at least 200K of DOS memory for operation.\n",                 // 1
@@ -61,8 +62,8 @@ std::string Substitute(const char* format, const char* text) {
   return out;
 }
 
-void Print_Message(int code, const char* text) {
-  if (code < 0 || code >= kMessageCount || kMessages[code] == nullptr) return;
+std::string Message_For(int code, const char* text) {
+  if (code < 0 || code >= kMessageCount || kMessages[code] == nullptr) return {};
   if (code == ERR_TOO_LARGE) text = dos_memory_flag ? "DOS" : "EMS";
   std::string message = Substitute(kMessages[code], text);
   if (code == ERR_FILE_TYPE) {
@@ -79,7 +80,7 @@ void Print_Message(int code, const char* text) {
   } else if (code == ERR_UNKNOWN_PARAM) {
     message += "Enter VISTREL for help screen.\n";
   }
-  platform::ConsoleWrite(message);
+  return message;
 }
 
 }  // namespace
@@ -87,17 +88,23 @@ void Print_Message(int code, const char* text) {
 void Fatal_Error(int code, const char* text) {
   Free_EMS(EMS_handle);
   RestoreDisplay();
-  if (script_line != 0) {
-    platform::ConsoleWrite(std::string(script_name) + " at line " + std::to_string(script_line) +
-                           " - ");
-  }
   if (code == ERR_HELP) {
+    if (script_line != 0) platform::ConsoleWrite(Fatal_Message(ERR_HELP, nullptr));
     Show_Help_Pages();
   } else {
-    Print_Message(code, text);
+    const std::string message = Fatal_Message(code, text);
+    if (!message.empty()) platform::ConsoleWrite(message);
   }
   if (XMS_Driver_Present) Free_XMS(XMS_Handle);
   throw ProgramExit{code};
+}
+
+std::string Fatal_Message(int code, const char* text) {
+  std::string message;
+  if (script_line != 0) {
+    message = std::string(script_name) + " at line " + std::to_string(script_line) + " - ";
+  }
+  return message + Message_For(code, text);
 }
 
 void ResetFatalError() {

@@ -5,6 +5,7 @@
 
 #include "control/fatal_error.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "control/script.h"
 #include "image/image_item.h"
 #include "memory/memory.h"
@@ -103,7 +104,12 @@ int Play_Command(char* text, uint8_t from_script) {
       std::strcpy(dir, there_dir);
     }
   }
-  if (!matched) Fatal_Error(ERR_NOT_FOUND, path);
+  if (!matched) {
+    if (from_script && program_watch != nullptr && program_watch->script_item(text, path, false)) {
+      return 0;
+    }
+    Fatal_Error(ERR_NOT_FOUND, path);
+  }
   if (flags & EXTENSION) {
     for (int i = 0; file_types[i][0]; ++i)
       if (SameText(ext, file_types[i])) type = i;
@@ -116,6 +122,9 @@ int Play_Command(char* text, uint8_t from_script) {
     char fdrive[MAXDRIVE], fdir[MAXDIR], fname[MAXFILE], fext[MAXEXT];
     fnsplit(block.ff_name, fdrive, fdir, fname, fext);
     fnmerge(found, drive, dir, fname, fext);
+    if (from_script && program_watch != nullptr && program_watch->script_item(text, found, true)) {
+      continue;
+    }
     const int result = Dispatch(type, found, params);
     if (type == TYPE_FLC) Free_EMS(EMS_handle);
     delayed_fade = 1;

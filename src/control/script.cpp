@@ -11,6 +11,7 @@
 #include "control/fatal_error.h"
 #include "control/play_list.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "input/control_keys.h"
 #include "platform/dos.h"
 
@@ -157,6 +158,7 @@ int Run_Script(char* path) {
         if (count < 0 || count >= 32768) Fatal_Error(ERR_BAD_LOOP);
         loops_left = count == 0 ? int16_t(-1) : int16_t(count);
       }
+      if (program_watch != nullptr && program_watch->script_loop(text)) continue;
       if (loops_left > 0) loops_left--;
       if (loops_left == 0) continue;
       platform::TextSeek(script.file, 0);
@@ -168,6 +170,7 @@ int Run_Script(char* path) {
       script.file = nullptr;
       char next[platform::MAXPATH];
       script.file = Open_Link(Skip_Blanks(text + 4), next);
+      if (program_watch != nullptr && program_watch->script_link(next)) return 0;
       Start_File(next, loops_left);
       continue;
     }

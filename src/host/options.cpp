@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/export/export.h"
 #include "host/key_codes.h"
 
 namespace vistrel::host {
@@ -151,15 +152,13 @@ bool ParseDrive(std::string_view value, Options& out, std::string& error) {
   return true;
 }
 
-// A name ending in .gif (any case): the export writes nothing else.
+// A name ending in one of the formats the export writes (any case).
 bool ParseExport(std::string_view value, Options& out, std::string& error) {
-  std::string lower(value);
-  for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-  if (lower.size() <= 4 || !lower.ends_with(".gif")) {
-    error = "--export needs a file name ending in .gif";
+  if (!IsExportFormat(value)) {
+    error = "--export needs a file name ending in one of " + ExportFormats();
     return false;
   }
-  out.export_gif = std::string(value);
+  out.export_file = std::string(value);
   return true;
 }
 
@@ -244,6 +243,13 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
       if (!ParseDrive(value, out, error)) return false;
     } else if (name == "--export") {
       if (!ParseExport(value, out, error)) return false;
+    } else if (name == "--stop-after") {
+      double seconds = 0;
+      if (!ParseSeconds(value, seconds) || !(seconds > 0)) {
+        error = "--stop-after needs a number of seconds above 0";
+        return false;
+      }
+      out.stop_after_seconds = seconds;
     } else if (name == "--vesa") {
       if (!ParseVesa(value, out, error)) return false;
     } else if (name == "--granularity") {
@@ -281,8 +287,10 @@ std::string Usage() {
          "                       CtrlC, CtrlBreak, MouseLeft, MouseRight or one printable "
          "character\n"
          "  --frames=DIR         write every changed picture as DIR/NNNNNN.png and DIR/frames.log\n"
-         "  --export=FILE.gif    write everything the run shows as one animated GIF, with its\n"
-         "                       timing\n"
+         "  --export=FILE        write everything the run shows, with its timing, as one\n"
+         "                       animated GIF (.gif)\n"
+         "  --stop-after=SECONDS end the run after SECONDS of its clock, as if the show had\n"
+         "                       ended there by itself\n"
          "  --ems=KIB            free expanded memory, 0 for no EMS driver (default 65536)\n"
          "  --xms=KIB            largest free extended memory block, 0 for no XMS driver\n"
          "                       (default 65536)\n"
@@ -297,6 +305,11 @@ std::string Usage() {
          "  --fullscreen         full-screen window\n"
          "  --drive=L:DIR        DOS drive L: is the folder DIR: L:\\ANIM\\X.FLC opens\n"
          "                       DIR/ANIM/X.FLC (repeatable)\n"
+         "  --info               describe each FILE (kind, size, frames, timing, chunks, memory,\n"
+         "                       problems) without playing it; exit status as playing would end\n"
+         "  --json               with --info: one JSON document for the run\n"
+         "  --thumbnail=SIZE     FILE OUT.png: the first picture of FILE fitted to SIZE x SIZE,\n"
+         "                       4:3, written as OUT.png; no window\n"
          "  --help               this text\n"
          "  --version            the version\n";
 }

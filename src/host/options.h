@@ -39,8 +39,11 @@ struct Options {
   bool fullscreen = false;
   // --drive=L:DIR: the host folder that DOS drive L (upper case) stands for.
   std::map<char, std::string> drives;
-  // --export=FILE.gif: the whole run as one animated GIF.
-  std::optional<std::string> export_gif;
+  // --export=FILE: the whole run as one file, its format from the file name's ending.
+  std::optional<std::string> export_file;
+  // --stop-after=SECONDS: the run ends after this much of its clock (emulated or real), as a
+  // show that ended by itself ends.
+  std::optional<double> stop_after_seconds;
   bool help = false;
   bool version = false;
 };

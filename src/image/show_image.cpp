@@ -3,6 +3,7 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "display/bank.h"
 #include "display/fade.h"
 #include "display/palette.h"
@@ -44,6 +45,7 @@ int ShowImage(ImageItem* item) {
   item->reader(item);
   platform::DosClose(item->handle);
   item->handle = -1;
+  if (program_watch != nullptr) program_watch->picture_read(item->width, item->height);
 
   if (Check_Quit_Key()) return Leave(item, -1);
 
@@ -92,6 +94,7 @@ int ShowImage(ImageItem* item) {
   EMS_image_to_screen(item->ems, item->width, item->height, margin);
   Free_EMS(item->ems);
   item->ems = 0;
+  if (program_watch != nullptr) program_watch->picture_drawn();
   if (PlayParams.fadein != 0.0f) FadeIn(work_buffer);
   rewindCount = 2;
 

@@ -2,6 +2,7 @@
 // memory image's window at its own address.
 #include <cstring>
 
+#include "control/program_watch.h"
 #include "display/fade.h"
 #include "display/palette.h"
 #include "display/video_mode.h"
@@ -78,6 +79,7 @@ void DecodeFLC_Frame(MovieContext* ctx) {
     const uint32_t offset = (address - frame_offset) % IMAGE_PAGE;
     InputCursor in = InputCursor::InImage(chunk + FLI_CHUNK_HEADER, chunk_size - FLI_CHUNK_HEADER,
                                           offset + FLI_CHUNK_HEADER);
+    if (program_watch != nullptr) program_watch->chunk(Get16(chunk + 4));
     if (!DecodeChunk(ctx, Get16(chunk + 4), in)) return;
     pos += chunk_size;
   }

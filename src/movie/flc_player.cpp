@@ -6,6 +6,7 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "display/bank.h"
 #include "display/video_mode.h"
 #include "input/timer.h"
@@ -74,6 +75,9 @@ int PlayFLC(char* path, char* params) {
   // A movie of no frames would never end a pass: refuse it with the other bad headers.
   if (Get16(header + 4) != FLC_MAGIC || frames == 0) Fatal_Error(ERR_FLC_UNSUPPORTED);
 
+  if (program_watch != nullptr) {
+    program_watch->movie(WatchedMovie::FLC, Get16(header + 8), Get16(header + 10), frames);
+  }
   const int32_t t0 = platform::clock();
   switch (const uint16_t result = Preload_FLC(handle)) {
     case 0:
@@ -130,11 +134,13 @@ int PlayFLC(char* path, char* params) {
         rewind = true;  // this is the ring frame
       }
       ctx.frame_delay = frame_delay;
+      if (program_watch != nullptr) program_watch->frame(frame_delay, 0);
       DecodeFLC_Frame(&ctx);
       rewindCount = 2;
       ctx.flags = uint16_t(ctx.flags & ~FIRST_FRAME);
       ctx.frame_address += frame_size;
       if (ctx.result == 0) Fatal_Error(ERR_FLC_CORRUPT, path);
+      if (program_watch != nullptr) program_watch->frame_drawn();
 
       result = Hold_Header(loop);
       if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);

@@ -1,6 +1,7 @@
 // One FLI frame: wait for its time, then act on its chunks in order.
 #include <cstring>
 
+#include "control/program_watch.h"
 #include "display/fade.h"
 #include "display/palette.h"
 #include "movie/decode.h"
@@ -34,6 +35,7 @@ int PlayFLIFrame(uint8_t* frame, uint32_t delay) {
     if (chunk_size < FLI_CHUNK_HEADER || chunk_size > frame_size - pos) return 0;
     const uint8_t* data = frame + pos + FLI_CHUNK_HEADER;
     uint32_t data_size = chunk_size - FLI_CHUNK_HEADER;
+    if (program_watch != nullptr) program_watch->chunk(Get16(frame + pos + 4));
     switch (Get16(frame + pos + 4)) {
       case FLI_COLOR:
         if (!DecodeFLI_Color(data, data_size, fli_palette)) return 0;

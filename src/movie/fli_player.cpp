@@ -7,6 +7,7 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "display/palette.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"
@@ -46,6 +47,9 @@ int PlayFLI(char* path, char* params) {
       Get16(header + 10) != FLI_HEIGHT || frames == 0) {
     Fatal_Error(ERR_FLI_UNSUPPORTED);
   }
+  if (program_watch != nullptr) {
+    program_watch->movie(WatchedMovie::FLI, FLI_WIDTH, FLI_HEIGHT, frames);
+  }
   uint8_t* const buffer = work_buffer;
   if (platform::DosRead(handle, buffer, FLI_FRAME_HEADER) != FLI_FRAME_HEADER) {
     Fatal_Error(ERR_FLI_EOF, path);
@@ -83,9 +87,11 @@ int PlayFLI(char* path, char* params) {
       if (got < frame_size) {
         std::memset(buffer + FLI_FRAME_HEADER + got, 0, size_t(frame_size - got));
       }
+      if (program_watch != nullptr) program_watch->frame(frame_delay, 0);
       int shown = PlayFLIFrame(buffer, frame_delay);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_FLI_CORRUPT, path);
+      if (program_watch != nullptr) program_watch->frame_drawn();
 
       result = Hold_Header(loop);
       if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);

@@ -4,6 +4,7 @@
 
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "display/fade.h"
 #include "display/palette.h"
 #include "input/control_keys.h"
@@ -81,6 +82,7 @@ int Hold_Header(PlaybackLoop& loop) {
 }
 
 int End_Pass(PlaybackLoop& loop) {
+  if (program_watch != nullptr) program_watch->pass_end();
   loop.passes_left = int16_t(loop.passes_left - 1);
   if (loop.passes_left != 0 && !PlayParams.repeat) {
     if (PlayParams.pause != 0.0f) {

@@ -7,9 +7,11 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"
 #include "movie/decode.h"
+#include "movie/frame_clock.h"
 #include "movie/planar.h"
 #include "movie/playback.h"
 #include "platform/dos.h"
@@ -41,6 +43,7 @@ int PlayVSL(char* path, char* params) {
     return result;
   }
   SetVideoMode(0x13);
+  if (program_watch != nullptr) program_watch->movie(WatchedMovie::VSL, 320, 200, 0);
 
   uint8_t* const buffer = work_buffer;
   bool at_end = true;
@@ -78,9 +81,13 @@ int PlayVSL(char* path, char* params) {
       Put16(buffer, delay);
       ++frame_index;
 
+      if (program_watch != nullptr) {
+        program_watch->frame(Frame_Delay_Clocks(delay, VSL_DELAY_UNIT, 1.0f), Get16(buffer + 2));
+      }
       const int shown = PlayVSLFrame(buffer, work_buffer2);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_VSL_EOF, path);
+      if (program_watch != nullptr) program_watch->frame_drawn();
 
       result = Hold_Header(loop);
       if (result == PLAY_GO_ON && at_end) result = End_Pass(loop);

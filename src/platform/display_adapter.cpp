@@ -16,7 +16,7 @@ constexpr uint32_t READS_BEFORE_IDLE = 64;
 
 VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
                        std::unique_ptr<host::Screen> screen,
-                       std::unique_ptr<host::FrameWriter> frames, host::GifExport* gif)
+                       std::unique_ptr<host::FrameWriter> frames, host::Export* gif)
     : pc_(pc),
       clock_(clock),
       card_(VideoBios::MemoryNeeded(VideoBios::ModeList(options))),
@@ -141,7 +141,7 @@ void VgaAdapter::on_mode_set() {
 }
 
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
-                                                     host::Clock& clock, host::GifExport* gif) {
+                                                     host::Clock& clock, host::Export* gif) {
   std::unique_ptr<host::Screen> screen;
   if (!options.headless) screen = host::MakeSdlScreen(options);
   std::unique_ptr<host::FrameWriter> frames;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/clock.h"
-#include "host/gif_export.h"
+#include "host/export/export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "platform/pc.h"
@@ -29,6 +29,6 @@ class DisplayAdapter {
 // exit status 69).
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
                                                      host::Clock& clock,
-                                                     host::GifExport* gif = nullptr);
+                                                     host::Export* gif = nullptr);
 
 }  // namespace vistrel::platform

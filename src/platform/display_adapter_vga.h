@@ -17,7 +17,7 @@ class VgaAdapter : public DisplayAdapter {
   // them the picture is never taken.
   VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
              std::unique_ptr<host::Screen> screen, std::unique_ptr<host::FrameWriter> frames,
-             host::GifExport* gif = nullptr);
+             host::Export* gif = nullptr);
   ~VgaAdapter() override;
 
   void pump(host::InputSink& sink) override;
@@ -43,7 +43,7 @@ class VgaAdapter : public DisplayAdapter {
   VideoBios bios_;
   std::unique_ptr<host::Screen> screen_;
   std::unique_ptr<host::FrameWriter> frames_;
-  host::GifExport* gif_;
+  host::Export* gif_;
   uint64_t last_tick_ns_;
   uint64_t next_retrace_ns_ = 0;
   host::Picture shown_;  // the last picture handed on; empty after text mode

@@ -48,7 +48,11 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   pc_.add_access_hook([this] {
     scripted_.feed(clock_->now_ns(), *this);
     take_interrupt();
+    check_stop();
   });
+  if (options.stop_after_seconds) {
+    stop_ns_ = clock_->now_ns() + uint64_t(*options.stop_after_seconds * 1e9 + 0.5);
+  }
   low_memory_ = std::make_unique<LowMemory>(pc_, options.mono);
   far_heap_ = std::make_unique<FarHeap>(pc_, options.dos_kib * 1024);
   keyboard_ = std::make_unique<Keyboard>(*this);
@@ -58,11 +62,11 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   dos_ = std::make_unique<DosState>(*this);
   if (options.ems_kib > 0) ems_ = std::make_unique<Ems>(pc_, options.ems_kib);
   if (options.xms_kib > 0) xms_ = std::make_unique<Xms>(pc_, options.xms_kib);
-  if (options.export_gif) {
-    gif_ = std::make_unique<host::GifExport>(*options.export_gif);
-    dos_->hide(*options.export_gif);
+  if (options.export_file) {
+    export_ = host::MakeExport(*options.export_file);
+    dos_->hide(*options.export_file);
   }
-  display_ = AttachDisplayAdapter(pc_, options_, *clock_, gif_.get());
+  display_ = AttachDisplayAdapter(pc_, options_, *clock_, export_.get());
 }
 
 Machine::~Machine() {
@@ -91,7 +95,15 @@ void Machine::ctrl_break() {
   dos_->raise_break();
 }
 
+void Machine::check_stop() {
+  if (stop_ns_ == 0 || stopped_ || clock_->now_ns() < stop_ns_) return;
+  // Once only: the unwinding that follows may touch the emulated PC again.
+  stopped_ = true;
+  throw RunStopped{};
+}
+
 void Machine::poll_input() {
+  check_stop();
   scripted_.feed(clock_->now_ns(), *this);
   take_interrupt();
   terminal_.poll(*this);
@@ -226,8 +238,16 @@ void Machine::wait_ms(uint32_t ms) {
   break_point();
 }
 
-void Machine::end_run(int status) {
-  if (gif_) gif_->finish(clock_->now_ns(), status == 0 && !keyboard_->quit_taken());
+int Machine::end_run(int status) {
+  if (!export_) return status;
+  // The export's own write failing outweighs how the program ended: the file the user asked
+  // for does not exist.
+  // A stopped run ends at the time it was told to, not at the access that noticed it.
+  const uint64_t end_ns = stopped_ ? std::min(clock_->now_ns(), stop_ns_) : clock_->now_ns();
+  if (!export_->finish(end_ns, status == 0 && !keyboard_->quit_taken())) {
+    return kExportFailedStatus;
+  }
+  return status;
 }
 
 void Machine::quick_exit(int status) {

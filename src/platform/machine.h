@@ -8,7 +8,7 @@
 
 #include "host/clock.h"
 #include "host/console.h"
-#include "host/gif_export.h"
+#include "host/export/export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "host/scripted_input.h"
@@ -26,6 +26,10 @@
 #include "platform/xms.h"
 
 namespace vistrel::platform {
+
+// Thrown when --stop-after's time has come: main ends the run as a show that ended by itself
+// (status 0). Not an std::exception, so that only main's own handler takes it.
+struct RunStopped {};
 
 // How the machine meets the host beyond the options.
 struct HostSetup {
@@ -101,12 +105,15 @@ class Machine : public host::InputSink {
   bool end_key_only_wait();
   // The run is over with this exit status: what the host still owes is done (the --export file
   // is written). Called by main for every status; a quick exit and the destructor do it too
-  // when main could not.
-  void end_run(int status);
+  // when main could not. Returns the status the process ends with: kExportFailedStatus when
+  // the export could not be written.
+  int end_run(int status);
   // Ends the process at once without unwinding (the break handler's way out): the terminal is
   // put back first.
   [[noreturn]] void quick_exit(int status);
 
+  // Exit status when the --export file could not be written (EX_IOERR).
+  static constexpr int kExportFailedStatus = 74;
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
   // What an Enter typed for a key-only wait is: its BIOS code.
@@ -127,7 +134,11 @@ class Machine : public host::InputSink {
   std::unique_ptr<DosState> dos_;
   std::unique_ptr<Ems> ems_;
   std::unique_ptr<Xms> xms_;
-  std::unique_ptr<host::GifExport> gif_;  // --export; fed by the display adapter
+  std::unique_ptr<host::Export> export_;  // --export; fed by the display adapter
+  uint64_t stop_ns_ = 0;  // --stop-after: the clock's time the run ends at; 0: never
+  bool stopped_ = false;
+  // Ends the run when --stop-after's time has come (throws RunStopped).
+  void check_stop();
   std::unique_ptr<DisplayAdapter> display_;
   Faults faults_;
   uint64_t last_poll_ns_[3] = {};

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,11 +29,11 @@ bool HasPillow() {
   return Installed(kPython) && RunProgram(kPython, {"-c", "import PIL"}).status == 0;
 }
 
-// A frame as Pillow reads it, with the picture of the size asked for taken from its middle.
+// A frame as Pillow reads it: for each size of picture the run showed, the picture of that
+// size taken from its middle, and whether everything around it is black.
 struct ReadFrame {
   int ms = 0;
-  uint32_t crc = 0;
-  bool black_around = false;
+  std::map<std::pair<int, int>, std::pair<uint32_t, bool>> inner;
 };
 struct ReadGif {
   int width = 0, height = 0;
@@ -42,7 +43,12 @@ struct ReadGif {
 
 ReadGif ReadWithPillow(const std::string& gif, const std::vector<ShownPicture>& shown) {
   std::vector<std::string> args = {VISTREL_SOURCE_DIR "/tests/e2e/gif_frames.py", gif};
+  std::vector<std::pair<int, int>> sizes;
   for (const ShownPicture& p : shown) {
+    if (std::find(sizes.begin(), sizes.end(), std::pair(p.width, p.height)) != sizes.end()) {
+      continue;
+    }
+    sizes.emplace_back(p.width, p.height);
     args.push_back(std::to_string(p.width) + "x" + std::to_string(p.height));
   }
   ProgramResult r = RunProgram(kPython, args);
@@ -51,10 +57,16 @@ ReadGif ReadWithPillow(const std::string& gif, const std::vector<ShownPicture>& 
   std::istringstream in(r.out);
   size_t count = 0;
   in >> read.width >> read.height >> read.loop >> count;
-  std::string crc;
-  ReadFrame f;
-  while (in >> f.ms >> crc >> f.black_around) {
-    f.crc = uint32_t(std::stoul(crc, nullptr, 16));
+  for (size_t i = 0; i < count; ++i) {
+    ReadFrame f;
+    in >> f.ms;
+    for (const auto& size : sizes) {
+      std::string crc;
+      bool black = false;
+      in >> crc >> black;
+      f.inner[size] = {uint32_t(std::stoul(crc, nullptr, 16)), black};
+    }
+    if (!in) break;
     read.frames.push_back(f);
   }
   EXPECT_EQ(read.frames.size(), count);
@@ -107,10 +119,12 @@ class GifExportRun : public ::testing::Test {
     gif_ = ReadWithPillow(dir_.path("show.gif"), run_.shown);
   }
 
-  // Every frame of the GIF is the picture --frames wrote, centred on black on the largest
-  // screen, and lasts until the next one (to the nearest 1/100 s, never drifting).
+  // Every frame of the GIF is a picture --frames wrote, centred on black on the largest
+  // screen, in the order they were shown; none is shown for less than 2/100 s, and each ends
+  // where its picture ended (to the nearest 1/100 s, never drifting). A picture shown for
+  // less than 2/100 s may be missing: the next one took its place.
   void ExpectTheFramesOfTheRun() {
-    ASSERT_EQ(gif_.frames.size(), run_.shown.size());
+    ASSERT_FALSE(gif_.frames.empty());
     int width = 0, height = 0;
     for (const ShownPicture& p : run_.shown) {
       width = std::max(width, p.width);
@@ -119,15 +133,31 @@ class GifExportRun : public ::testing::Test {
     EXPECT_EQ(gif_.width, width);
     EXPECT_EQ(gif_.height, height);
     int elapsed_ms = 0;
+    size_t picture = 0;
     for (size_t i = 0; i < gif_.frames.size(); ++i) {
       SCOPED_TRACE("frame " + std::to_string(i + 1));
-      EXPECT_EQ(gif_.frames[i].crc, run_.shown[i].crc);
-      EXPECT_TRUE(gif_.frames[i].black_around);
-      elapsed_ms += gif_.frames[i].ms;
-      if (i + 1 < run_.shown.size()) {
-        EXPECT_NEAR(elapsed_ms, run_.shown[i + 1].ms - run_.shown[0].ms, 5.0);
+      EXPECT_GE(gif_.frames[i].ms, 20);
+      auto inner = [&](size_t p) {
+        return gif_.frames[i].inner.at({run_.shown[p].width, run_.shown[p].height});
+      };
+      while (picture < run_.shown.size() && inner(picture).first != run_.shown[picture].crc) {
+        const double lasted = picture + 1 < run_.shown.size()
+                                  ? run_.shown[picture + 1].ms - run_.shown[picture].ms
+                                  : 1e9;
+        EXPECT_LT(lasted, 25.0) << "picture " << picture + 1 << " is missing";
+        ++picture;
       }
+      ASSERT_LT(picture, run_.shown.size()) << "a picture that was not shown";
+      EXPECT_TRUE(inner(picture).second) << "black around the picture";
+      elapsed_ms += gif_.frames[i].ms;
+      // The one before the last may give the last frame the least delay.
+      const double slack = i + 2 == gif_.frames.size() ? 25.0 : 5.0;
+      if (picture + 1 < run_.shown.size()) {
+        EXPECT_NEAR(elapsed_ms, run_.shown[picture + 1].ms - run_.shown[0].ms, slack);
+      }
+      ++picture;
     }
+    EXPECT_EQ(picture, run_.shown.size()) << "the last picture is the last frame";
   }
 
   TempDir dir_;
@@ -192,6 +222,94 @@ TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
   run_ = RunRecorded(dir_, {"--export=AAA.gif", "SHOW.TXT"});
   EXPECT_EQ(run_.result.status, 0) << run_.result.out;
   EXPECT_TRUE(std::filesystem::exists(dir_.path("AAA.gif")));
+}
+
+// A write that fails ends the run with status 74 and leaves no file behind: during the run
+// (a file-size limit, as a full disk would, stops the frames waiting in the temporary file)
+// and at its end (/dev/full takes nothing; a device is not removed).
+TEST_F(GifExportRun, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
+  dir_.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
+  const std::string run = "--headless --virtual-clock --export=show.gif SHOW.TXT";
+  ProgramResult limited =
+      RunProgram("/bin/sh", {"-c", "ulimit -f 8 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
+                             VISTREL_BINARY, dir_.path()});
+  EXPECT_EQ(limited.status, 74) << limited.err;
+  EXPECT_NE(limited.err.find("cannot write show.gif"), std::string::npos) << limited.err;
+  EXPECT_FALSE(std::filesystem::exists(dir_.path("show.gif")));
+
+  std::filesystem::create_symlink("/dev/full", dir_.path("full.gif"));
+  ProgramResult full =
+      RunVistrel({"--headless", "--virtual-clock", "--export=full.gif", "SHOW.TXT"}, dir_.path());
+  EXPECT_EQ(full.status, 74) << full.err;
+  EXPECT_NE(full.err.find("cannot write full.gif"), std::string::npos) << full.err;
+  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+}
+
+// --stop-after ends an endless show at that time as if it had ended there by itself: status
+// 0, and a GIF that loops, its delays adding up to the run.
+TEST_F(GifExportRun, StopAfterEndsAnEndlessShowAsIfItEndedThere) {
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"a script that goes on with itself", "A.FLI\nLINK SHOW.TXT\n"},
+      {"a movie played until a key", "A.FLI L0\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir_.write("SHOW.TXT", c.script);
+    // A key still to come: the show waits for it, as a show watched in a window would.
+    run_ = RunRecorded(dir_, {"--stop-after=1.5", "--export=show.gif", "SHOW.TXT"}, "99:Esc");
+    EXPECT_EQ(run_.result.status, 0) << run_.result.out << run_.result.err;
+    ASSERT_GT(run_.shown.size(), 3u) << "the movie played again and again";
+    // The run ends at the first look at the clock from 1.5 s on; a picture --frames took
+    // then was not seen for any time.
+    EXPECT_LT(run_.shown.back().ms, 1500.0 + 1000.0 / 70);
+    if (run_.shown.back().ms >= 1500.0) run_.shown.pop_back();
+    gif_ = ReadWithPillow(dir_.path("show.gif"), run_.shown);
+    ExpectTheFramesOfTheRun();
+    EXPECT_EQ(gif_.loop, "0");
+    int total_ms = 0;
+    for (const ReadFrame& f : gif_.frames) total_ms += f.ms;
+    EXPECT_NEAR(total_ms, 1500.0 - run_.shown[0].ms, 10.0);
+  }
+}
+
+TEST(StopAfter, RefusesWhatIsNotATime) {
+  for (const char* bad :
+       {"--stop-after=0", "--stop-after=-1", "--stop-after=soon", "--stop-after="}) {
+    SCOPED_TRACE(bad);
+    ProgramResult r = RunVistrel({"--headless", "--virtual-clock", bad, "SHOW.TXT"});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_NE(r.err.find("--stop-after"), std::string::npos) << r.err;
+  }
+}
+
+// The demo show as a reader that shows delays under 2/100 s as 1/10 s plays it: at the run's
+// own speed, because there are none.
+TEST(GifExportDemo, EveryReaderPlaysTheShowAtItsOwnSpeed) {
+  const char* const ffprobe = "/usr/bin/ffprobe";
+  if (!Installed(ffprobe) || !Installed(kGiftext)) {
+    GTEST_SKIP() << "ffprobe or giftext is not installed (ffmpeg, giflib-tools; run scripts/setup)";
+  }
+  TempDir dir;
+  ASSERT_EQ(RunProgram(std::string(VISTREL_BUILD_DIR) + "/make_demo", {dir.path("demo")}).status,
+            0);
+  ProgramResult run = RunVistrel({"--headless", "--virtual-clock", "--export=show.gif", "SHOW.TXT"},
+                                 dir.path("demo"));
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<int> delays = DelaysWithGiflib(dir.path("demo/show.gif"));
+  ASSERT_GT(delays.size(), 100u);
+  int total_cs = 0;
+  for (int d : delays) total_cs += d;
+  EXPECT_GE(*std::min_element(delays.begin(), delays.end()), 2);
+  ProgramResult probe = RunProgram(ffprobe, {"-v", "error", "-show_entries", "format=duration",
+                                             "-of", "csv=p=0", dir.path("demo/show.gif")});
+  ASSERT_EQ(probe.status, 0) << probe.err;
+  const double seconds = std::stod(probe.out);
+  EXPECT_NEAR(seconds, total_cs / 100.0, total_cs / 100.0 * 0.01);
+  EXPECT_GT(seconds, 60.0) << "the demo runs for about a minute";
 }
 
 }  // namespace

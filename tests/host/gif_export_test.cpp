@@ -1,7 +1,7 @@
 // The export's file: its screen, its frames' delays against the emulated time line, the loop
 // extension, and what happens when nothing was shown. Pictures are checked by independent
 // readers in tests/e2e/gif_export_test.cpp.
-#include "host/gif_export.h"
+#include "host/export/gif_export.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,13 @@ struct Walk {
   bool loops = false;
   std::vector<uint32_t> delays;  // 1/100 s
   std::vector<bool> local_table;
+  struct Rect {
+    uint16_t left, top, width, height;
+    bool operator==(const Rect&) const = default;
+  };
+  std::vector<Rect> rects;
+  std::vector<bool> transparent;
+  std::vector<size_t> data;  // bytes of LZW codes
 };
 
 Walk WalkGif(const std::vector<uint8_t>& f) {
@@ -57,7 +64,10 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
     }
     if (kind == 0x21 && at + 1 < f.size()) {
       const uint8_t label = f[at++];
-      if (label == 0xF9 && at + 4 < f.size()) w.delays.push_back(f[at + 2] | f[at + 3] << 8);
+      if (label == 0xF9 && at + 4 < f.size()) {
+        w.delays.push_back(f[at + 2] | f[at + 3] << 8);
+        w.transparent.push_back(f[at + 1] & 1);
+      }
       if (label == 0xFF &&
           std::string(f.begin() + long(at) + 1, f.begin() + long(at) + 12) == "NETSCAPE2.0") {
         w.loops = true;
@@ -65,11 +75,15 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
       if (!skip_blocks(at)) return w;
     } else if (kind == 0x2C && at + 10 < f.size()) {
       const uint8_t packed = f[at + 8];
+      auto word = [&f, at](size_t k) { return uint16_t(f[at + k] | f[at + k + 1] << 8); };
+      w.rects.push_back({word(0), word(2), word(4), word(6)});
       w.local_table.push_back(packed & 0x80);
       at += 9;
       if (packed & 0x80) at += size_t(3) << ((packed & 7) + 1);
       ++at;  // the code size
+      const size_t data_at = at;
       if (!skip_blocks(at)) return w;
+      w.data.push_back(at - data_at);
     } else {
       return w;
     }
@@ -83,9 +97,11 @@ class GifExportFile : public ::testing::Test {
   std::string path_ = dir_.path("show.gif");
 };
 
-TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDrifting) {
+TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDriftingAndNoneIsTooShort) {
   // Retraces at 70 Hz fall between hundredths: rounding each delay alone would drift by up to
   // 4 ms a frame; rounded on the running total the show stays within 5 ms however long it is.
+  // A picture of one retrace (14 ms) is too short for a delay of its own: the next one takes
+  // its place, so each frame still ends where a picture of the show ended.
   const double retrace_ms = 1000.0 / 70;
   const uint64_t start_ns = 123'456'789;
   std::vector<double> times_ms;
@@ -98,16 +114,26 @@ TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDrifting) {
       gif.add(Flat(4, 4, uint8_t(i % 2 ? 10 : 20)), start_ns + uint64_t(std::llround(ms * 1e6)));
     }
     times_ms.push_back(times_ms.back() + 1234.0);
-    gif.finish(start_ns + uint64_t(std::llround(times_ms.back() * 1e6)), true);
+    ASSERT_TRUE(gif.finish(start_ns + uint64_t(std::llround(times_ms.back() * 1e6)), true));
   }
   const Walk w = WalkGif(dir_.read("show.gif"));
   ASSERT_TRUE(w.complete);
-  ASSERT_EQ(w.delays.size(), 2000u);
+  ASSERT_GT(w.delays.size(), 500u);
+  ASSERT_LT(w.delays.size(), 2000u) << "pictures of one retrace are merged";
   uint64_t total_cs = 0;
+  size_t picture = 1;
   for (size_t i = 0; i < w.delays.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i));
+    EXPECT_GE(w.delays[i], 2u);
     total_cs += w.delays[i];
-    ASSERT_NEAR(double(total_cs) * 10, times_ms[i + 1] - times_ms[0], 5.0) << "frame " << i;
+    // The picture boundary this frame ends on.
+    const double end_ms = double(total_cs) * 10;
+    while (picture + 1 < times_ms.size() && times_ms[picture] - times_ms[0] < end_ms - 5.0) {
+      ++picture;
+    }
+    ASSERT_NEAR(end_ms, times_ms[picture] - times_ms[0], 5.0);
   }
+  EXPECT_NEAR(double(total_cs) * 10, times_ms.back() - times_ms[0], 5.0);
   EXPECT_TRUE(w.loops);
 }
 
@@ -126,6 +152,53 @@ TEST_F(GifExportFile, TheScreenIsTheLargestPictureAndPalettesChangeLocally) {
   EXPECT_EQ(w.delays, (std::vector<uint32_t>{5, 3, 2}));
   EXPECT_EQ(w.local_table, (std::vector<bool>{false, false, true}));
   EXPECT_FALSE(w.loops) << "a show cut short plays once";
+}
+
+// Each frame is only what changed since the one before.
+TEST_F(GifExportFile, FramesAreTheRectangleThatChanged) {
+  Picture first = Rainbow();
+  Picture moved = first;
+  for (int y = 4; y < 6; ++y) {
+    for (int x = 5; x < 8; ++x) moved.rgb[size_t(y * 16 + x) * 3 + 2] = 99;  // a new colour
+  }
+  Picture faded = moved;
+  for (uint8_t& v : faded.rgb) v = uint8_t(v / 2);
+  {
+    GifExport gif(path_);
+    gif.add(first, 0);
+    gif.add(moved, 50'000'000);
+    gif.add(faded, 100'000'000);
+    ASSERT_TRUE(gif.finish(150'000'000, false));
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_TRUE(w.complete);
+  ASSERT_EQ(w.rects.size(), 3u);
+  EXPECT_EQ(w.rects[1], (Walk::Rect{5, 4, 3, 2}));
+  // Every colour changed, no index did: a table of its own, and the picture's indices as the
+  // first frame had them, compressed to the same bytes.
+  EXPECT_EQ(w.rects[2], (Walk::Rect{0, 0, 16, 16}));
+  EXPECT_TRUE(w.local_table[2]);
+  EXPECT_FALSE(w.transparent[2]);
+  EXPECT_LE(w.data[2], w.data[0] + 8);
+}
+
+TEST_F(GifExportFile, UnchangedPixelsAreTransparentWhereThatIsShorter) {
+  // A frame whose changes are a scattered few inside a busy picture: as they are, the busy
+  // pixels cost their codes again; transparent, they are one long run.
+  Picture busy = Rainbow();
+  Picture dotted = busy;
+  for (int i : {0, 37, 101, 170, 255}) dotted.rgb[size_t(i) * 3 + 2] = 200;
+  {
+    GifExport gif(path_);
+    gif.add(busy, 0);
+    gif.add(dotted, 50'000'000);
+    ASSERT_TRUE(gif.finish(100'000'000, false));
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_EQ(w.transparent.size(), 2u);
+  EXPECT_FALSE(w.transparent[0]);
+  EXPECT_TRUE(w.transparent[1]);
+  EXPECT_LT(w.data[1], w.data[0] / 2);
 }
 
 TEST_F(GifExportFile, AHoldLongerThanADelayCanSayRepeatsThePicture) {

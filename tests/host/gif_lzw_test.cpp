@@ -1,6 +1,6 @@
 // The export's LZW coder: what it writes reads back the same, across code widths growing to 12
 // bits and the dictionary starting again when full; damaged data is refused, never overrun.
-#include "host/gif_lzw.h"
+#include "host/export/gif_lzw.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,13 @@ std::vector<uint8_t> Ramp(size_t count) {
   return out;
 }
 
+std::vector<uint8_t> RampThenNoise() {
+  std::vector<uint8_t> out = Ramp(640 * 480);
+  const std::vector<uint8_t> noise = Noise(100000, 256);
+  out.insert(out.end(), noise.begin(), noise.end());
+  return out;
+}
+
 TEST(GifLzw, WhatIsWrittenReadsBackTheSame) {
   const RoundTrip cases[] = {
       {"one index", {5}, 8},
@@ -40,6 +47,7 @@ TEST(GifLzw, WhatIsWrittenReadsBackTheSame) {
       {"noise: the dictionary fills and starts again many times", Noise(300000, 256), 8},
       {"a picture-like ramp", Ramp(640 * 480), 8},
       {"two colours with the smallest codes", Noise(5000, 4), 2},
+      {"a full dictionary kept, then cleared when the input changes", RampThenNoise(), 8},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(c.name);

@@ -71,7 +71,7 @@ TEST(Options, DrivesAndExport) {
   ASSERT_TRUE(p.ok) << p.error;
   const std::map<char, std::string> drives = {{'C', "."}, {'D', "/"}};
   EXPECT_EQ(p.options.drives, drives) << "letters are kept in upper case";
-  EXPECT_EQ(p.options.export_gif.value_or(""), "Show.GIF");
+  EXPECT_EQ(p.options.export_file.value_or(""), "Show.GIF");
   EXPECT_TRUE(Parse({"A.FLI"}).options.drives.empty());
 }
 

@@ -197,6 +197,18 @@ const std::vector<Case>& VistrelCases() {
          if (!HostHasOption("--drive")) GTEST_SKIP() << "--drive is not built yet";
          ExpectClean(g.RunVistrel(c), c);
        }},
+      {"vistrel --info DEMO.FLI BIG.FLC",
+       [](const Guide& g, const std::string& c) {
+         const test::ProgramResult r = g.RunVistrel(c);
+         ExpectClean(r, c);
+         EXPECT_NE(r.out.find("DEMO.FLI\n  kind: FLI\n"), std::string::npos) << r.out;
+         EXPECT_NE(r.out.find("BIG.FLC\n  kind: FLC\n"), std::string::npos) << r.out;
+       }},
+      {"vistrel --thumbnail=128 INTRO.FLC intro.png",
+       [](const Guide& g, const std::string& c) {
+         ExpectClean(g.RunVistrel(c), c);
+         EXPECT_EQ(ReadText(g.dir.path("intro.png")).substr(1, 3), "PNG");
+       }},
       {"vistrel build/demo/SHOW.TXT",
        [](const Guide& g, const std::string& c) {
          if (!HostHasOption("--drive")) GTEST_SKIP() << "script-folder lookup is not built yet";
@@ -235,6 +247,7 @@ const std::vector<Case>& MakeCases() {
          EXPECT_EQ(r.status, 0) << r.out << r.err;
          EXPECT_TRUE(fs::exists(g.dir.path(".local/bin/vistrel")));
          EXPECT_TRUE(fs::exists(g.dir.path(".local/share/man/man1/vistrel.1")));
+         EXPECT_TRUE(fs::exists(g.dir.path(".local/share/applications/vistrel.desktop")));
        }},
       {"make deb",
        [](const Guide& g, const std::string& c) {

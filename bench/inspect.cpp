@@ -1,0 +1,149 @@
+// The desktop's commands on whole files: --info on a 640x480 FLC of 2,000 frames and on the
+// files of VISTREL_CORPUS, and the thumbnail (first picture, fitted, PNG written) of each kind.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+#include "host/png_writer.h"
+#include "inspect/inspect_file.h"
+#include "inspect/thumbnail.h"
+#include "lib/fli_writer.h"
+#include "lib/gif_writer.h"
+#include "lib/pcx_writer.h"
+#include "lib/picture_pattern.h"
+#include "lib/plasma_movie.h"
+#include "lib/tga_writer.h"
+#include "lib/vsl_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vistrel;
+
+const fs::path& Folder() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("vistrel-bench-inspect-" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// Written once per process: the file of each kind.
+std::string File(const std::string& name) {
+  const fs::path path = Folder() / name;
+  if (fs::exists(path)) return path.string();
+  tools::Bytes bytes;
+  const std::vector<uint8_t> photo = tools::PhotoPixels(640, 480);
+  if (name == "PLASMA2000.FLC") {
+    bytes = tools::PlasmaFlc(2000);
+  } else if (name == "PLASMA.FLC") {
+    bytes = tools::PlasmaFlc(10);
+  } else if (name == "A.FLI" || name == "A.VSL") {
+    std::vector<tools::FliPicture> fli(10);
+    std::vector<tools::VslPicture> vsl(10);
+    for (int i = 0; i < 10; ++i) {
+      fli[size_t(i)].pixels.assign(64000, 0);
+      for (int p = 0; p < 64000; ++p)
+        fli[size_t(i)].pixels[size_t(p)] = uint8_t(p / 320 / 4 + i * 3 + p % 320 / 16);
+      fli[size_t(i)].palette.assign(768, uint8_t(i));
+      vsl[size_t(i)].pixels = fli[size_t(i)].pixels;
+      vsl[size_t(i)].palette = fli[size_t(i)].palette;
+      vsl[size_t(i)].time = uint16_t(i);
+    }
+    bytes = name == "A.FLI" ? tools::EncodeFli(fli, 5)
+                            : tools::EncodeVsl(vsl, tools::VslFamily::Planar);
+  } else if (name == "P.GIF") {
+    tools::GifPicture gif;
+    gif.width = 640;
+    gif.height = 480;
+    gif.global_palette = tools::GreyRampPalette();
+    gif.frames.push_back({0, 0, 640, 480, photo, {}, false});
+    bytes = tools::WriteGif(gif);
+  } else if (name == "P.PCX") {
+    tools::PcxPicture pcx;
+    pcx.width = 640;
+    pcx.height = 480;
+    pcx.pixels = photo;
+    pcx.palette = tools::GreyRampPalette();
+    bytes = tools::WritePcx(pcx);
+  } else if (name == "P.TGA") {
+    tools::TgaPicture tga;
+    tga.width = 640;
+    tga.height = 480;
+    tga.pixels = photo;
+    tga.palette = tools::GreyRampPalette();
+    bytes = tools::WriteTga(tga);
+  }
+  tools::WriteBytes(path.string(), bytes);
+  return path.string();
+}
+
+host::Options Defaults() {
+  return {};
+}
+
+void BM_InfoFlc2000Frames(benchmark::State& state) {
+  const std::string path = File("PLASMA2000.FLC");
+  for (auto _ : state) {
+    const inspect::FileReport report = inspect::InspectFile(path, Defaults());
+    if (report.frames != 2000) state.SkipWithError("not every frame was read");
+  }
+}
+BENCHMARK(BM_InfoFlc2000Frames)->Unit(benchmark::kMillisecond);
+
+void BM_InfoCorpus(benchmark::State& state) {
+  const char* corpus = std::getenv("VISTREL_CORPUS");
+  if (corpus == nullptr) {
+    state.SkipWithError("VISTREL_CORPUS is not set");
+    return;
+  }
+  std::vector<std::string> files;
+  for (const char* folder : {"movies", "pictures", "malformed"})
+    for (const auto& entry : fs::directory_iterator(fs::path(corpus) / folder))
+      files.push_back(entry.path().string());
+  for (auto _ : state)
+    for (const std::string& file : files)
+      benchmark::DoNotOptimize(inspect::InspectFile(file, Defaults()));
+  state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_InfoCorpus)->Unit(benchmark::kMillisecond);
+
+// The whole thumbnail: first picture, fitted to 256 x 192, written as PNG.
+void BM_Thumbnail(benchmark::State& state, const char* name) {
+  const std::string path = File(name);
+  const std::string out = (Folder() / "thumb.png").string();
+  for (auto _ : state) {
+    host::Picture picture;
+    if (inspect::FirstPicture(path, Defaults(), picture).status != 0 || picture.width == 0) {
+      state.SkipWithError("no picture");
+      break;
+    }
+    std::string error;
+    host::WritePng(out, inspect::FitFourByThree(picture, 256), error);
+  }
+}
+BENCHMARK_CAPTURE(BM_Thumbnail, FLC_640x480, "PLASMA.FLC")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, FLC_640x480_2000_frames, "PLASMA2000.FLC")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, FLI, "A.FLI")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, VSL_four_plane, "A.VSL")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, GIF_640x480, "P.GIF")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, PCX_640x480, "P.PCX")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, TGA_640x480, "P.TGA")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  fs::remove_all(Folder());
+  return 0;
+}

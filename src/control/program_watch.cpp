@@ -1,0 +1,7 @@
+#include "control/program_watch.h"
+
+namespace vistrel {
+
+ProgramWatch* program_watch = nullptr;
+
+}  // namespace vistrel

@@ -1,0 +1,284 @@
+#include "host/export/gif_export.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+
+#include "host/display_unavailable.h"
+#include "host/export/gif_lzw.h"
+
+namespace vistrel::host {
+
+namespace {
+
+constexpr uint64_t kCentisecondNs = 10'000'000;
+constexpr uint32_t kMaxDelay = 0xFFFF;
+// Readers show shorter delays as 1/10 s.
+constexpr uint64_t kMinDelay = 2;
+constexpr uint64_t kProgressEveryMs = 200;
+
+void Put16(std::FILE* f, uint32_t value) {
+  std::fputc(int(value & 0xFF), f);
+  std::fputc(int(value >> 8 & 0xFF), f);
+}
+
+void PutTable(std::FILE* f, const GifTable& table, size_t entries) {
+  for (size_t i = 0; i < entries; ++i) {
+    const uint32_t colour = table.colours[i];
+    std::fputc(int(colour >> 16), f);
+    std::fputc(int(colour >> 8 & 0xFF), f);
+    std::fputc(int(colour & 0xFF), f);
+  }
+}
+
+// The codes in sub-blocks of at most 255 bytes, then the empty block that ends them.
+void PutSubBlocks(std::FILE* f, const std::vector<uint8_t>& codes) {
+  for (size_t at = 0; at < codes.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, codes.size() - at);
+    std::fputc(int(n), f);
+    std::fwrite(codes.data() + at, 1, n, f);
+  }
+  std::fputc(0, f);
+}
+
+uint64_t WallMs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+}  // namespace
+
+GifExport::GifExport(std::string path) : path_(std::move(path)) {
+  out_ = std::fopen(path_.c_str(), "wb");
+  if (!out_) throw DisplayUnavailable("cannot write " + path_ + ": " + std::strerror(errno));
+  spool_ = std::tmpfile();
+  if (!spool_) {
+    std::fclose(out_);
+    throw DisplayUnavailable(std::string("cannot make a temporary file: ") + std::strerror(errno));
+  }
+  show_progress_ = ::isatty(2) == 1;
+}
+
+GifExport::~GifExport() {
+  // Never finished: the run never started (the window could not be opened, say).
+  if (out_) discard();
+  if (spool_) std::fclose(spool_);
+}
+
+void GifExport::discard() {
+  std::fclose(out_);
+  out_ = nullptr;
+  // Only a file of our own goes: --export=/dev/null stays.
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path_, error)) std::remove(path_.c_str());
+}
+
+uint64_t GifExport::centiseconds(uint64_t time_ns) const {
+  return (time_ns - start_ns_ + kCentisecondNs / 2) / kCentisecondNs;
+}
+
+void GifExport::add(const Picture& picture, uint64_t time_ns) {
+  if (finished_) return;
+  if (pictures_++ == 0) start_ns_ = time_ns;
+  blank_ = false;
+  if (has_pending_) {
+    if (centiseconds(time_ns) - centiseconds(pending_ns_) < kMinDelay) {
+      pending_ = picture;  // in the place and from the time of the one too short to be seen
+      return;
+    }
+    emit_pending();
+  }
+  pending_ = picture;
+  pending_ns_ = time_ns;
+  has_pending_ = true;
+  progress(time_ns, false);
+}
+
+void GifExport::emit_pending() {
+  has_pending_ = false;
+  Frame frame{pending_ns_, {}, 0, 0};
+  if (!coder_.code(pending_, frame.coded)) return;  // back to the picture already there
+  if (std::fseek(spool_, 0, SEEK_END) != 0 || (frame.data_at = std::ftell(spool_)) < 0 ||
+      std::fwrite(frame.coded.codes.data(), 1, frame.coded.codes.size(), spool_) !=
+          frame.coded.codes.size()) {
+    const int error = errno;
+    finished_ = true;
+    written_ = false;
+    discard();
+    throw ExportFailed("cannot write " + path_ + " (its temporary file): " + std::strerror(error));
+  }
+  width_ = std::max(width_, frame.coded.width);
+  height_ = std::max(height_, frame.coded.height);
+  frame.data_size = frame.coded.codes.size();
+  frame.coded.codes = {};
+  frames_.push_back(std::move(frame));
+}
+
+void GifExport::blank(uint64_t time_ns) {
+  if (blank_) return;
+  blank_ = true;
+  blank_ns_ = time_ns;
+}
+
+bool GifExport::finish(uint64_t now_ns, bool loop) {
+  if (finished_) return written_;
+  finished_ = true;
+  written_ = false;
+  // A picture from the very end on (a run stopped at its time) was never seen.
+  if (has_pending_ && pending_ns_ >= now_ns && !frames_.empty()) has_pending_ = false;
+  if (has_pending_) {
+    try {
+      emit_pending();
+    } catch (const ExportFailed& e) {
+      std::fprintf(stderr, "vistrel: %s\n", e.what());
+      return false;
+    }
+  }
+  if (frames_.empty()) {
+    discard();
+    std::fprintf(stderr, "vistrel: nothing was shown, so %s was not written\n", path_.c_str());
+    written_ = true;
+    return true;
+  }
+  const uint64_t end_ns = std::max(blank_ ? blank_ns_ : now_ns, frames_.back().time_ns);
+  const bool written = write_file(end_ns, loop);
+  const int error = errno;
+  const bool closed = std::fflush(out_) == 0 && !std::ferror(out_);
+  if (!written || !closed) {
+    discard();
+    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), std::strerror(error));
+    return false;
+  }
+  const bool ok = std::fclose(out_) == 0;
+  out_ = nullptr;
+  if (!ok) {
+    std::error_code ignored;
+    if (std::filesystem::is_regular_file(path_, ignored)) std::remove(path_.c_str());
+    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
+    return false;
+  }
+  progress(end_ns, true);
+  written_ = true;
+  return true;
+}
+
+bool GifExport::write_file(uint64_t end_ns, bool loop) {
+  if (std::ferror(spool_)) return false;
+  // The global table is the one most frames use; the others carry theirs.
+  std::vector<uint32_t> users(coder_.tables(), 0);
+  for (const Frame& f : frames_) ++users[f.coded.table];
+  const uint32_t global = uint32_t(std::max_element(users.begin(), users.end()) - users.begin());
+  int global_bits = 1;
+  for (const Frame& f : frames_) {
+    if (f.coded.table == global) global_bits = std::max(global_bits, f.coded.code_size);
+  }
+
+  std::fputs("GIF89a", out_);
+  Put16(out_, width_);
+  Put16(out_, height_);
+  // A global table, 8 bits per primary, not sorted.
+  std::fputc(0x80 | 0x70 | (global_bits - 1), out_);
+  std::fputc(0, out_);
+  std::fputc(0, out_);
+  PutTable(out_, coder_.table(global), size_t(1) << global_bits);
+  if (loop) {
+    std::fputs("\x21\xFF\x0BNETSCAPE2.0\x03\x01", out_);
+    Put16(out_, 0);  // again and again
+    std::fputc(0, out_);
+  }
+  std::vector<uint64_t> delays(frames_.size());
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    const uint64_t until = i + 1 < frames_.size() ? frames_[i + 1].time_ns : end_ns;
+    delays[i] = centiseconds(until) - centiseconds(frames_[i].time_ns);
+  }
+  // The last picture has no next one to give way to: it takes its least from the one before,
+  // when that one can spare it.
+  if (delays.back() < kMinDelay) {
+    const uint64_t owed = kMinDelay - delays.back();
+    if (delays.size() > 1 && delays[delays.size() - 2] >= kMinDelay + owed) {
+      delays[delays.size() - 2] -= owed;
+    }
+    delays.back() = kMinDelay;
+  }
+  for (size_t i = 0; i < frames_.size(); ++i) {
+    uint64_t delay = delays[i];
+    // A delay has 16 bits; a longer hold shows the same picture again.
+    for (; delay > kMaxDelay; delay -= kMaxDelay) {
+      if (!write_frame(frames_[i], kMaxDelay, global)) return false;
+    }
+    if (!write_frame(frames_[i], uint32_t(delay), global)) return false;
+  }
+  std::fputc(0x3B, out_);
+  return std::ferror(out_) == 0;
+}
+
+bool GifExport::write_frame(const Frame& frame, uint32_t delay_cs, uint32_t global) {
+  const GifCodedFrame& coded = frame.coded;
+  // Graphic control: left in place for the next frame to change.
+  std::fputs("\x21\xF9\x04", out_);
+  std::fputc(coded.transparent >= 0 ? 0x05 : 0x04, out_);
+  Put16(out_, delay_cs);
+  std::fputc(coded.transparent >= 0 ? coded.transparent : 0, out_);
+  std::fputc(0, out_);
+
+  const bool whole_screen = coded.whole && (coded.width != width_ || coded.height != height_);
+  std::fputc(0x2C, out_);
+  if (whole_screen) {
+    // The first picture of a smaller screen: in the middle of a black one.
+    Put16(out_, 0);
+    Put16(out_, 0);
+    Put16(out_, width_);
+    Put16(out_, height_);
+  } else {
+    Put16(out_, (width_ - coded.width) / 2 + coded.left);
+    Put16(out_, (height_ - coded.height) / 2 + coded.top);
+    Put16(out_, coded.rect_width);
+    Put16(out_, coded.rect_height);
+  }
+  if (coded.table == global) {
+    std::fputc(0, out_);
+  } else {
+    std::fputc(0x80 | (coded.code_size - 1), out_);
+    PutTable(out_, coder_.table(coded.table), size_t(1) << coded.code_size);
+  }
+  std::fputc(coded.code_size, out_);
+
+  codes_.resize(frame.data_size);
+  if (std::fseek(spool_, frame.data_at, SEEK_SET) != 0 ||
+      std::fread(codes_.data(), 1, codes_.size(), spool_) != codes_.size()) {
+    return false;
+  }
+  if (whole_screen) {
+    indices_.resize(size_t(coded.width) * coded.height);
+    if (!LzwDecode(codes_.data(), codes_.size(), coded.code_size, indices_.data(),
+                   indices_.size())) {
+      return false;
+    }
+    std::vector<uint8_t> screen(size_t(width_) * height_, coded.black);
+    const size_t left = (width_ - coded.width) / 2, top = (height_ - coded.height) / 2;
+    for (size_t y = 0; y < coded.height; ++y) {
+      std::copy_n(&indices_[y * coded.width], coded.width, &screen[(top + y) * width_ + left]);
+    }
+    codes_ = LzwEncode(screen.data(), screen.size(), coded.code_size);
+  }
+  PutSubBlocks(out_, codes_);
+  return true;
+}
+
+void GifExport::progress(uint64_t time_ns, bool done) {
+  if (!show_progress_) return;
+  const uint64_t now = WallMs();
+  if (!done && now - last_progress_ms_ < kProgressEveryMs) return;
+  last_progress_ms_ = now;
+  const double seconds = double(time_ns - start_ns_) / 1e9;
+  std::fprintf(stderr, "\rvistrel: %s %s: %zu frames, %.1f s\033[K%s",
+               done ? "exported" : "exporting", path_.c_str(), frames_.size(), seconds,
+               done ? "\n" : "");
+  std::fflush(stderr);
+}
+
+}  // namespace vistrel::host
