@@ -28,6 +28,7 @@ struct BitStore {
   uint32_t unread = 0;
 };
 uint32_t block_left = 0;  // bytes left in the current sub-block
+bool data_ended = false;  // the image's block terminator has been read
 
 // LZW state.
 int code_size = 0;
@@ -102,6 +103,11 @@ void Skip(uint32_t n) {
   }
 }
 
+// Passes over sub-blocks up to and with their terminator.
+void SkipSubBlocks() {
+  for (uint8_t size; (size = ReadByte()) != 0;) Skip(size);
+}
+
 uint16_t Word(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
 }
@@ -114,7 +120,10 @@ BitStore FillBits(BitStore s, int n) {
     if (block_left == 0) {
       block_left = ReadByte();
       // The data ended without its end code: take the block terminator as the end.
-      if (block_left == 0) break;
+      if (block_left == 0) {
+        data_ended = true;
+        break;
+      }
     }
     if (in_pos == in_end) Refill();
     // As many bytes of this sub-block as the bit store holds, so that most codes need no refill.
@@ -224,6 +233,7 @@ void DecodeGIF() {
   if (min_code_size > 11) Fail(ERR_GIF_CORRUPT);
   BitStore in;
   block_left = 0;
+  data_ended = false;
   band_shown = ROOTS;
   uint32_t end = ROOTS;  // where the next string goes in `strings`
   rows.Start(Word(idesc), Word(idesc + 2), Word(idesc + 4), Word(idesc + 6), idesc[8] & 0x40,
@@ -295,6 +305,12 @@ void DecodeGIF() {
     if (code != clear) break;
   }
   ShowBand(end, next_free);
+  // Encoders may pad the data after the end code; nothing there is a block of the file, so pass
+  // over the rest of this sub-block and any more up to the image's terminator.
+  if (!data_ended) {
+    Skip(block_left);
+    SkipSubBlocks();
+  }
 }
 
 void ReadGIF(ImageItem* item) {
@@ -323,7 +339,7 @@ void ReadGIF(ImageItem* item) {
         break;
       case 0x21:
         ReadByte();
-        for (uint8_t size; (size = ReadByte()) != 0;) Skip(size);
+        SkipSubBlocks();
         break;
       case 0x00:
         break;

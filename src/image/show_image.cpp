@@ -52,8 +52,11 @@ int ShowImage(ImageItem* item) {
   const int32_t t1 = platform::clock();
   if (delayed_fade) {
     if (previous_pause != 0.0f) {
-      // Loading counts against the previous picture's pause.
-      const float remaining = previous_pause - float(double(t1 - t0) / TICKS_PER_SECOND);
+      // Loading counts against the previous picture's pause; a hold until a key has no time to
+      // shorten.
+      const float remaining = previous_pause == HOLD_UNTIL_KEY
+                                  ? HOLD_UNTIL_KEY
+                                  : previous_pause - float(double(t1 - t0) / TICKS_PER_SECOND);
       if (remaining > 0.0f) {
         const int command = Hold_Seconds(remaining);
         if (command == RC_PREVIOUS) {
@@ -78,7 +81,8 @@ int ShowImage(ImageItem* item) {
   }
   if (command == RC_QUIT) return Leave(item, -1);
 
-  if (!previous_keep) SetVideoMode(videoMode);
+  // A kept four-plane screen cannot take a linear picture: the picture sets its own mode.
+  if (!previous_keep || current_mode == PLANAR_MODE) SetVideoMode(videoMode);
   // A picture smaller than the screen gets black margins, which may take a palette entry.
   uint8_t margin = 0;
   if (item->width < driver_xres || item->height < driver_yres) {

@@ -7,12 +7,12 @@
 
 namespace vistrel {
 
-void MakeSnapName(const char* movie, int16_t frame, const char* extension, char* out) {
+void MakeSnapName(const char* movie, uint16_t frame, const char* extension, char* out) {
   char drive[platform::MAXDRIVE], dir[platform::MAXDIR], name[platform::MAXFILE],
       ext[platform::MAXEXT];
   platform::fnsplit(movie, drive, dir, name, ext);
   char digits[8];
-  std::snprintf(digits, sizeof digits, "%d", int(frame));
+  std::snprintf(digits, sizeof digits, "%u", unsigned(frame));
   // Eight characters in all, as DOS names are; a number of eight digits or more stands alone.
   const size_t digit_count = std::strlen(digits);
   const size_t keep = digit_count < 8 ? 8 - digit_count : 0;

@@ -14,7 +14,7 @@ constexpr int SNAP_NAME_SIZE = platform::MAXPATH;
 
 // The snapshot's name in the movie's folder: the movie's name cut to leave room for the frame
 // number (eight characters in all), then the number and `extension` (".GIF", ".PCX", ".TGA").
-void MakeSnapName(const char* movie, int16_t frame, const char* extension, char* out);
+void MakeSnapName(const char* movie, uint16_t frame, const char* extension, char* out);
 
 // Each saves the screen to the new file `name`, with `buffer` (`size` bytes) as its work area,
 // and returns 0; -1 when the file exists already or cannot be made, with nothing written. A

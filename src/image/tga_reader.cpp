@@ -136,6 +136,11 @@ void ReadTGA(ImageItem* item) {
   if ((tested != 8 && tested != 24) || (depth != 8 && depth != 24)) Fail(ERR_TGA_UNSUPPORTED);
   tga_type = type;
   tga_pixel_bytes = depth / 8;
+  // A type this program cannot show is said to be so whatever follows the header: a grey-scale
+  // file with a short or missing colour map is still unsupported, not cut short.
+  const bool mapped = type == 1 || type == 9, true_colour = type == 2 || type == 10;
+  if (!mapped && !true_colour) Fail(ERR_TGA_UNSUPPORTED);
+  if (tga_pixel_bytes != (mapped ? 1u : 3u)) Fail(ERR_TGA_UNSUPPORTED);
 
   item->width = Word(hdr + 12);
   item->height = Word(hdr + 14);
@@ -146,7 +151,7 @@ void ReadTGA(ImageItem* item) {
 
   uint8_t palette[768] = {};  // entries a short map does not set stay black
   const uint32_t entry_bytes = (entry_bits + 7u) / 8u;
-  if (type == 1 || type == 9) {
+  if (mapped) {
     if (entry_bits != 15 && entry_bits != 16 && entry_bits != 24 && entry_bits != 32)
       Fail(ERR_TGA_UNSUPPORTED);
     for (uint32_t i = 0; i < map_length; ++i) {
@@ -160,9 +165,6 @@ void ReadTGA(ImageItem* item) {
     for (uint32_t i = 0; i < map_length; ++i)
       if (TGAGetBytes(scratch, entry_bytes)) Fail(ERR_TGA_EOF);
   }
-  const bool mapped = type == 1 || type == 9, true_colour = type == 2 || type == 10;
-  if (!mapped && !true_colour) Fail(ERR_TGA_UNSUPPORTED);
-  if (tga_pixel_bytes != (mapped ? 1u : 3u)) Fail(ERR_TGA_UNSUPPORTED);
 
   const bool top_origin = descriptor & 0x20;
   const uint16_t w = item->width, h = item->height;

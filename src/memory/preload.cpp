@@ -34,9 +34,18 @@ uint32_t Get32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
-// The XMS driver moves only even lengths: an odd frame is moved with the byte after it.
-uint32_t Even(uint32_t n) {
-  return n + (n & 1);
+// The XMS driver moves only even lengths. An odd stretch is moved as its even part and then
+// its last two bytes (the one before the end moved twice), so no byte beyond it is read or
+// written: a frame may fill the buffer, and a movie the XMS block, exactly.
+void MoveToXMS(const uint8_t* source, uint32_t offset, uint32_t n) {
+  if (n >= 2) Transfer_to_XMS(source, offset, n & ~1u);
+  if (n & 1) Transfer_to_XMS(source + n - 2, offset + n - 2, 2);
+}
+// The same from XMS; the two bytes before `destination` (a frame's header) may be moved again
+// when n is 1, so they must hold the same bytes as those before `offset`.
+void MoveFromXMS(uint32_t offset, uint8_t* destination, uint32_t n) {
+  if (n >= 2) Transfer_from_XMS(offset, destination, n & ~1u);
+  if (n & 1) Transfer_from_XMS(offset + n - 2, destination + n - 2, 2);
 }
 
 struct Extent {
@@ -146,9 +155,9 @@ uint16_t Preload_FLC(int handle) {
   for (uint32_t k = 0; k < frames; k++) {
     uint32_t size = 0;
     // Whole, the frames must stay inside the movie bytes the header gave; streaming, the frame
-    // must fit the buffer (with the pad byte an XMS move may bring along).
+    // must fit the buffer.
     result = single_frame
-                 ? ReadFrame(handle, at, stream_capacity - 1, ERR_TOO_LARGE, size)
+                 ? ReadFrame(handle, at, stream_capacity, ERR_TOO_LARGE, size)
                  : ReadFrame(handle, at, extent.bytes - FLC_image_bytes, ERR_FLC_CORRUPT, size);
     if (result != 0) {
       Free_EMS(EMS_handle);
@@ -176,19 +185,17 @@ uint16_t Preload_FLC_XMS(int handle) {
   Extent extent;
   const uint16_t result = ReadExtent(handle, extent);
   if (result != 0) return result;
-  // Room for the pad byte of an odd last frame as well.
-  if (uint64_t(XMS_Size) * 1024 < uint64_t(extent.bytes) + 1) return 0;
+  if (uint64_t(XMS_Size) * 1024 < uint64_t(extent.bytes)) return 0;
   use_XMS_flag = 1;
   xms_copy_bytes = 0;
   for (uint32_t k = 1; k <= extent.frames; k++) {
     ImagePos at = ImageStart();
     uint32_t size = 0;
-    const uint32_t room = dos_memory_avail > 0 ? dos_memory_avail - 1 : 0;
-    uint16_t r = ReadFrame(handle, at, room, ERR_TOO_LARGE, size);
+    uint16_t r = ReadFrame(handle, at, dos_memory_avail, ERR_TOO_LARGE, size);
     if (r == 0 && size > extent.bytes - xms_copy_bytes) r = ERR_FLC_CORRUPT;
     if (r != 0) return r;
     if (k == 2) XMS_Play_Offset = xms_copy_bytes;
-    Transfer_to_XMS(dos_memory, xms_copy_bytes, Even(size));
+    MoveToXMS(dos_memory, xms_copy_bytes, size);
     xms_copy_bytes += size;
     switch (Get_Runtime_Command(GRC_TAKE)) {
       case RC_PREVIOUS:
@@ -218,12 +225,11 @@ uint16_t Load_Next_FLC_Frame(int handle) {
     Transfer_from_XMS(XMS_Play_Offset, at.p, FRAME_HEADER);
     size = Get32(at.p);
     if (size < FRAME_HEADER || size > xms_copy_bytes - XMS_Play_Offset) return ERR_FLC_CORRUPT;
-    if (Even(size) > stream_capacity) return ERR_TOO_LARGE;
-    Transfer_from_XMS(XMS_Play_Offset + FRAME_HEADER, at.p + FRAME_HEADER,
-                      Even(size - FRAME_HEADER));
+    if (size > stream_capacity) return ERR_TOO_LARGE;
+    MoveFromXMS(XMS_Play_Offset + FRAME_HEADER, at.p + FRAME_HEADER, size - FRAME_HEADER);
     XMS_Play_Offset += size;
   } else {
-    const uint16_t result = ReadFrame(handle, at, stream_capacity - 1, ERR_TOO_LARGE, size);
+    const uint16_t result = ReadFrame(handle, at, stream_capacity, ERR_TOO_LARGE, size);
     if (result != 0) return result;
   }
   FLC_image_bytes = size;

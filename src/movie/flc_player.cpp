@@ -24,9 +24,9 @@ namespace {
 
 constexpr uint16_t FLC_MAGIC = 0xAF12;
 
-// The owed pause less the time the loading took.
+// The owed pause less the time the loading took. A hold until a key has no time to shorten.
 PlaybackLoop LessLoadTime(PlaybackLoop loop, int32_t load_ticks) {
-  if (loop.owed_pause != 0.0f) {
+  if (loop.owed_pause != 0.0f && loop.owed_pause != HOLD_UNTIL_KEY) {
     const float remaining = loop.owed_pause - float(load_ticks / TICKS_PER_SECOND);
     // Nothing left is no pause at all, but the owed fade-out still comes.
     loop.owed_pause = remaining > 0.0f ? remaining : 0.0f;
@@ -98,7 +98,10 @@ int PlayFLC(char* path, char* params) {
     platform::DosClose(handle);
     return result;
   }
-  if (saved_keep == 0) SetVideoMode(videoMode);
+  // A four-plane screen cannot be drawn over by a linear decoder: an item kept there is not
+  // kept, and the movie sets its own mode.
+  const bool keep_screen = saved_keep != 0 && current_mode != PLANAR_MODE;
+  if (!keep_screen) SetVideoMode(videoMode);
 
   MovieContext ctx = PlaceMovie(Get16(header + 8), Get16(header + 10));
   // The image holds the movie from frame 1 on; streaming, the file offset itself is kept.
@@ -107,7 +110,7 @@ int PlayFLC(char* path, char* params) {
   uint16_t frame_no = 0;
   bool rewind = false;
   Start_Play(loop);
-  if (saved_keep == 0) {
+  if (!keep_screen) {
     ScrFill(FillRect{0, 0, int16_t(driver_xres - 1), int16_t(driver_yres - 1), 0});
   }
 
@@ -171,7 +174,7 @@ int PlayFLC(char* path, char* params) {
         break;
       case POLL_SNAPSHOT:
         // The frames live in the memory image, never in the work buffer the writers use.
-        Take_Snapshot(loop, path, int16_t(frame_no), 0);
+        Take_Snapshot(loop, path, frame_no, 0);
         break;
       default:
         break;

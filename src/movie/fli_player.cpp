@@ -119,7 +119,7 @@ int PlayFLI(char* path, char* params) {
         break;
       case POLL_SNAPSHOT:
         // The writers use the whole work buffer, where the next frame's header waits.
-        Take_Snapshot(loop, path, int16_t(frame_no), FLI_FRAME_HEADER);
+        Take_Snapshot(loop, path, frame_no, FLI_FRAME_HEADER);
         break;
       default:
         break;

@@ -21,6 +21,10 @@ uint32_t Frame_Delay_Clocks(uint32_t delay, uint32_t unit, float speed) {
 
 void Wait_Frame_Time(uint32_t delay, bool at_once) {
   uint32_t now = Get_Timer();
+  // A due time of 0 is the one a mode set leaves: the frame after it comes at once, wherever
+  // the timer stands (a clear read as a time would hold a frame shortly before the timer wraps
+  // until it has wrapped).
+  if (next_frame_time == 0) at_once = true;
   if (!at_once) {
     const uint32_t reach = scheduled_delay + FRAME_WAIT_SLACK > FRAME_WAIT_WINDOW
                                ? scheduled_delay + FRAME_WAIT_SLACK
@@ -36,6 +40,8 @@ void Wait_Frame_Time(uint32_t delay, bool at_once) {
   if (delay > FRAME_DELAY_MAX) delay = FRAME_DELAY_MAX;
   scheduled_delay = delay;
   next_frame_time = now + delay;
+  // A due time that falls exactly on 0 is kept one clock later, so it is not taken as cleared.
+  if (next_frame_time == 0) next_frame_time = 1;
 }
 
 void ResetFrameClock() {

@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "input/control_keys.h"
 #include "input/timer.h"
+#include "platform/runtime.h"
 
 namespace vistrel {
 
@@ -102,6 +103,9 @@ int End_Pass(PlaybackLoop& loop) {
     loop.done = 1;
     return PLAY_GO_ON;
   }
+  // Endless passes wait for a key to end them: where none can ever come, the first pass is the
+  // whole item, ended as Enter would end it (the poll after this frame takes it).
+  if (PlayParams.loop_count == 0) platform::KeyOnlyWait();
   if (!PlayParams.repeat) {
     // After a fade-out the palette must come back with the next pass: a fade of one step.
     if (PlayParams.fadeout != 0.0f && PlayParams.fadein == 0.0f) PlayParams.fadein = 0.01f;
@@ -112,6 +116,9 @@ int End_Pass(PlaybackLoop& loop) {
 }
 
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command) {
+  // A stopped movie waits for a key to go on: where none can ever come, it goes on as Enter
+  // would make it.
+  if (loop.playing == 0) platform::KeyOnlyWait();
   for (;;) {
     int command = Get_Runtime_Command(GRC_TAKE);
     switch (command) {

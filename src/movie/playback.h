@@ -49,6 +49,6 @@ int Poll_Controls(PlaybackLoop& loop, bool keys_after_command);
 // movie and `frame` (the number of the frame on screen as the player counts it). The writers
 // use the whole work buffer; its first `keep_bytes` bytes (at most 16: the header of the
 // player's next frame) are put back afterwards. A snapshot that cannot be written is let go.
-void Take_Snapshot(PlaybackLoop& loop, const char* movie, int16_t frame, uint16_t keep_bytes);
+void Take_Snapshot(PlaybackLoop& loop, const char* movie, uint16_t frame, uint16_t keep_bytes);
 
 }  // namespace vistrel

@@ -11,7 +11,7 @@ namespace {
 constexpr uint16_t KEEP_MAX = 16;
 }  // namespace
 
-void Take_Snapshot(PlaybackLoop& loop, const char* movie, int16_t frame, uint16_t keep_bytes) {
+void Take_Snapshot(PlaybackLoop& loop, const char* movie, uint16_t frame, uint16_t keep_bytes) {
   uint8_t kept[KEEP_MAX];
   if (keep_bytes > KEEP_MAX) keep_bytes = KEEP_MAX;
   std::memcpy(kept, work_buffer, keep_bytes);

@@ -107,7 +107,7 @@ int PlayVSL(char* path, char* params) {
         uint8_t header[VSL_FRAME_HEADER];
         std::memcpy(header, buffer, VSL_FRAME_HEADER);
         Leave_Planar(work_buffer);
-        Take_Snapshot(loop, path, int16_t(frame_index), 0);
+        Take_Snapshot(loop, path, frame_index, 0);
         Reenter_Planar();
         std::memcpy(buffer, header, VSL_FRAME_HEADER);
         break;

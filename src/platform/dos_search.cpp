@@ -106,6 +106,14 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
     errno = 2;
     return -1;
   }
+  // On DOS a name without wildcards is one file. Names that differ only in case are several
+  // files here: the one spelt exactly so is meant, else the first in order.
+  if (std::strpbrk(file, "*?") == nullptr && matches.size() > 1) {
+    auto exact = std::find_if(matches.begin(), matches.end(),
+                              [&](const auto& m) { return m.first == file; });
+    if (exact == matches.end()) exact = matches.begin();
+    matches = {*exact};
+  }
   block->ff_search = machine().dos().add_search(std::move(matches));
   return findnext(block) == 0 ? 0 : -1;
 }

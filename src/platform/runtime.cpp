@@ -46,7 +46,8 @@ void ConsoleClear() {
 }
 
 void KeyOnlyWait() {
-  machine().end_key_only_wait();
+  // A bare PC without a host cannot tell whether a key may come: it waits as it always did.
+  if (Machine* m = pc().machine()) m->end_key_only_wait();
 }
 
 bool ConsoleIsTerminal() {

@@ -202,6 +202,35 @@ TEST(FliPlay, EndlessLoopEndsOnlyByAKey) {
   EXPECT_EQ(Trimmed(ShownSequence(run.shown, pictures)).substr(0, 8), "01010101");
 }
 
+// Where no key can ever come, a movie waiting for one goes on as Enter would make it, with one
+// line on standard error: endless passes end after the first, a stopped movie plays on.
+TEST(FliPlay, KeyOnlyWaitsOfAMovieGoOnWhenNoKeyCanCome) {
+  const std::vector<FliPicture> pictures = Pictures(2);
+  struct Case {
+    std::vector<std::string> params;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {{}, ""},            // one named movie loops until a key
+      {{"L0"}, ""},        // so does L0
+      {{"R0"}, ""},        // and R0, without anything between the passes
+      {{"L1"}, "0.05:S"},  // stopped in its first frame, with no key after S
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((c.params.empty() ? "no L" : c.params[0]) + " keys " + c.keys);
+    TempDir dir;
+    WriteMovie(dir, "movie.fli", HoldingLast(pictures), 7);
+    std::vector<std::string> args = {dir.path("movie.fli")};
+    args.insert(args.end(), c.params.begin(), c.params.end());
+    MovieRun run = RunRecorded(dir, args, c.keys);
+    ASSERT_EQ(run.result.status, 0) << run.result.out;
+    EXPECT_EQ(run.result.err,
+              "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait "
+              "ends as Enter would end it\n");
+    EXPECT_EQ(Without(ShownSequence(run.shown, pictures), '.'), "01");
+  }
+}
+
 // S stops, A steps one frame while stopped, Enter plays on, Esc quits.
 TEST(FliPlay, StopStepAndGoOn) {
   const std::vector<FliPicture> pictures = Pictures(4);

@@ -9,7 +9,9 @@
 #include "lib/gif_writer.h"
 #include "lib/pcx_writer.h"
 #include "lib/tga_writer.h"
+#include "lib/vsl_writer.h"
 #include "support/run_program.h"
+#include "support/vsl_pictures.h"
 
 namespace vistrel::test {
 namespace {
@@ -168,6 +170,21 @@ TEST_F(PictureShowTest, WithoutVesaThePictureGetsTheLowResolutionScreen) {
       Find(frames, ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(BlackFirstRamp())));
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->width, 320);
+}
+
+// A four-plane movie kept with K leaves a screen no linear picture can be drawn on: the next
+// picture sets its own mode and shows whole.
+TEST_F(PictureShowTest, PictureAfterAKeptFourPlaneMovieSetsItsOwnMode) {
+  tools::GifPicture a = Gif(30, 30, 5);
+  dir.write("a.gif", tools::WriteGif(a));
+  dir.write("m.vsl", tools::EncodeVsl(VslPictures(2), tools::VslFamily::Planar));
+  dir.write("show.txt", dir.path("m.vsl") + " L1 K\n" + dir.path("a.gif") + " P1\n");
+  ProgramResult r = Play({"--vesa=none"}, {dir.path("show.txt")});
+  EXPECT_EQ(r.status, 0) << r.out;
+  const std::vector<Frame> frames = Frames(frames_dir);
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().crc,
+            ScreenCrc(320, 200, 30, 30, a.frames[0].pixels, DacPalette(BlackFirstRamp())));
 }
 
 TEST_F(PictureShowTest, ErrorsEndWithTheirMessageAndCode) {

@@ -1,4 +1,5 @@
 // The GIF reader on pictures made by the project's GIF writer.
+#include <algorithm>
 #include <cstring>
 
 #include "image/picture_fixture.h"
@@ -172,6 +173,65 @@ TEST_F(GifReaderTest, DataEndingWithoutEndCodeStopsAtTheTerminator) {
   EXPECT_EQ(std::vector<uint8_t>(r.pixels.begin(), r.pixels.begin() + 3),
             (std::vector<uint8_t>{1, 1, 1}));
 }
+
+// Encoders may leave bytes after the end code: in its own sub-block (any number, even enough to
+// fill the bit store and more) and in further sub-blocks before the terminator. The picture
+// shows and the blocks after it are still read (a second image lands beside the first).
+struct PaddingCase {
+  const char* what;
+  int in_last_block;             // bytes added to the sub-block holding the end code
+  std::vector<int> more_blocks;  // sizes of further sub-blocks before the terminator
+};
+
+class GifPaddingTest : public GifReaderTest, public ::testing::WithParamInterface<PaddingCase> {};
+
+// The data of one image with the padding of `c`; the padding bytes look like block introducers.
+std::vector<uint8_t> PaddedData(const std::vector<uint8_t>& pixels, const PaddingCase& c) {
+  std::vector<uint8_t> d = tools::EncodeGifData(pixels, 8, 255, true);
+  size_t last = 1;  // the size byte of the last data sub-block
+  for (size_t i = 1; d[i] != 0; i += d[i] + 1u) last = i;
+  d.pop_back();  // the terminator, put back below
+  EXPECT_LE(d[last] + c.in_last_block, 255) << c.what;
+  d[last] = uint8_t(d[last] + c.in_last_block);
+  d.insert(d.end(), size_t(c.in_last_block), 0x2C);
+  for (int n : c.more_blocks) {
+    d.push_back(uint8_t(n));
+    d.insert(d.end(), size_t(n), 0x3B);
+  }
+  d.push_back(0);
+  return d;
+}
+
+TEST_P(GifPaddingTest, DataAfterTheEndCodeIsPassedOver) {
+  const PaddingCase& c = GetParam();
+  const std::vector<uint8_t> left = NoisePixels(64, 1), right = NoisePixels(64, 2);
+  std::vector<uint8_t> f = {'G', 'I', 'F', '8', '7', 'a', 16, 0, 8, 0, 0x87, 0, 0};
+  const std::vector<uint8_t> table = RampPalette(256);
+  f.insert(f.end(), table.begin(), table.end());
+  for (uint8_t x : {0, 8}) {
+    f.insert(f.end(), {0x2C, x, 0, 0, 0, 8, 0, 8, 0, 0});
+    const std::vector<uint8_t> d = PaddedData(x == 0 ? left : right, c);
+    f.insert(f.end(), d.begin(), d.end());
+  }
+  f.push_back(0x3B);
+  const ReadResult r = ReadPicture(ReadGIF, dir.write("padded.gif", f));
+  ASSERT_EQ(r.code, -1) << c.what;
+  for (size_t y = 0; y < 8; ++y) {
+    EXPECT_TRUE(
+        std::equal(left.begin() + y * 8, left.begin() + y * 8 + 8, r.pixels.begin() + y * 16))
+        << c.what << " row " << y;
+    EXPECT_TRUE(
+        std::equal(right.begin() + y * 8, right.begin() + y * 8 + 8, r.pixels.begin() + y * 16 + 8))
+        << c.what << " row " << y;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Padding, GifPaddingTest,
+                         ::testing::Values(PaddingCase{"one byte", 1, {}},
+                                           PaddingCase{"eight bytes", 8, {}},
+                                           PaddingCase{"a hundred bytes", 100, {}},
+                                           PaddingCase{"further sub-blocks", 20, {1, 255, 7}}),
+                         [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // Found by the fuzzer: strings copied from just before their place, where a word read from near
 // the source's end reaches into the word being written. The fuzz build's AddressSanitizer

@@ -121,6 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Timeline{"pause 3 s, quick load", 3.0f, 0, false, "", 3000},
                       Timeline{"pause 5 s less a 1.5 s load", 5.0f, 0, true, "", 5000},
                       Timeline{"load longer than the pause: no hold", 1.0f, 0, true, "", 1500},
+                      // Nothing shortens a hold until a key; no key can come in this run,
+                      // so it ends at its first step as Enter would.
+                      Timeline{"hold until a key after a slow load", HOLD_UNTIL_KEY, 0, true, "",
+                               1600},
                       Timeline{"fade-out of 1 s without a pause", 0.0f, 1.0f, false, "", 1000},
                       Timeline{"fade-out in whole seconds only", 0.0f, 1.7f, false, "", 1000},
                       Timeline{"own fade-in of 1 s", 0.0f, 0, false, "I1", 1000},

@@ -11,7 +11,7 @@ namespace {
 TEST(MakeSnapName, NamesBesideTheMovie) {
   struct Case {
     const char* movie;
-    int16_t frame;
+    uint16_t frame;
     const char* extension;
     const char* name;
   };
@@ -19,8 +19,10 @@ TEST(MakeSnapName, NamesBesideTheMovie) {
       {"D:\\ANIM\\DEMO.FLC", 12, ".GIF", "D:\\ANIM\\DEMO12.GIF"},
       {"AIRPLANE.FLI", 7, ".TGA", "AIRPLAN7.TGA"},
       {"AIRPLANE.FLI", 123, ".PCX", "AIRPL123.PCX"},
-      {"A.VSL", 1000, ".PCX", "A1000.PCX"},                         // not padded
-      {"AIRPLANE.FLI", 32767, ".GIF", "AIR32767.GIF"},              // the largest frame number
+      {"A.VSL", 1000, ".PCX", "A1000.PCX"},  // not padded
+      {"AIRPLANE.FLI", 32767, ".GIF", "AIR32767.GIF"},
+      {"MOVIE.FLC", 35234, ".TGA", "MOV35234.TGA"},     // frames are counted without sign
+      {"AIRPLANE.FLI", 65535, ".PCX", "AIR65535.PCX"},  // the largest frame number
       {"movies/airplane.fli", 123, ".GIF", "movies/AIRPL123.GIF"},  // DOS names are capitals
       {"Shows\\Long movie name.fli", 5, ".TGA", "Shows\\LONG MO5.TGA"},
       {"NOEXT", 3, ".TGA", "NOEXT3.TGA"},

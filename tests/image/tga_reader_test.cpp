@@ -136,28 +136,30 @@ TEST_P(TgaErrorTest, EndsWithItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, TgaErrorTest,
-    ::testing::Values(TgaError{"short header", nullptr, 10, ERR_TGA_EOF},
-                      TgaError{"short image id", [](TgaPicture& t) { t.image_id.assign(40, 1); },
-                               30, ERR_TGA_EOF},
-                      TgaError{"short colour map", nullptr, 18 + 100, ERR_TGA_EOF},
-                      TgaError{"short pixel data", nullptr, 18 + 768 + 20, ERR_TGA_EOF},
-                      TgaError{"short raw pixel data", [](TgaPicture& t) { t.image_type = 1; },
-                               18 + 768 + 199, ERR_TGA_EOF},
-                      TgaError{"16-bit pixels", [](TgaPicture& t) { t.pixel_depth = 16; }, 0,
-                               ERR_TGA_UNSUPPORTED},
-                      TgaError{"32-bit pixels", [](TgaPicture& t) { t.pixel_depth = 32; }, 0,
-                               ERR_TGA_UNSUPPORTED},
-                      TgaError{"24-bit colour with 8 alpha bits",
-                               [](TgaPicture& t) {
-                                 t.pixel_depth = 24;
-                                 t.attribute_bits = 8;
-                               },
-                               0, ERR_TGA_UNSUPPORTED},
-                      TgaError{"grey scale", [](TgaPicture& t) { t.image_type = 3; }, 0,
-                               ERR_TGA_UNSUPPORTED},
-                      TgaError{"colour-mapped with 24-bit pixels",
-                               [](TgaPicture& t) { t.pixel_depth = 24; }, 0, ERR_TGA_UNSUPPORTED},
-                      TgaError{"too large for memory", nullptr, 0, ERR_TOO_LARGE, true}),
+    ::testing::Values(
+        TgaError{"short header", nullptr, 10, ERR_TGA_EOF},
+        TgaError{"short image id", [](TgaPicture& t) { t.image_id.assign(40, 1); }, 30,
+                 ERR_TGA_EOF},
+        TgaError{"short colour map", nullptr, 18 + 100, ERR_TGA_EOF},
+        TgaError{"short pixel data", nullptr, 18 + 768 + 20, ERR_TGA_EOF},
+        TgaError{"short raw pixel data", [](TgaPicture& t) { t.image_type = 1; }, 18 + 768 + 199,
+                 ERR_TGA_EOF},
+        TgaError{"16-bit pixels", [](TgaPicture& t) { t.pixel_depth = 16; }, 0,
+                 ERR_TGA_UNSUPPORTED},
+        TgaError{"32-bit pixels", [](TgaPicture& t) { t.pixel_depth = 32; }, 0,
+                 ERR_TGA_UNSUPPORTED},
+        TgaError{"24-bit colour with 8 alpha bits",
+                 [](TgaPicture& t) {
+                   t.pixel_depth = 24;
+                   t.attribute_bits = 8;
+                 },
+                 0, ERR_TGA_UNSUPPORTED},
+        TgaError{"grey scale", [](TgaPicture& t) { t.image_type = 3; }, 0, ERR_TGA_UNSUPPORTED},
+        TgaError{"grey scale whose colour map is cut short",
+                 [](TgaPicture& t) { t.image_type = 3; }, 18 + 100, ERR_TGA_UNSUPPORTED},
+        TgaError{"colour-mapped with 24-bit pixels", [](TgaPicture& t) { t.pixel_depth = 24; }, 0,
+                 ERR_TGA_UNSUPPORTED},
+        TgaError{"too large for memory", nullptr, 0, ERR_TOO_LARGE, true}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace

@@ -269,6 +269,9 @@ TEST_F(FlcPlayerTest, OwedPauseIsShortenedByTheLoadTime) {
   // The load took a few BIOS ticks; a pause held whole would add 3 s.
   EXPECT_LT(held, 3000.0 - 100.0);
   EXPECT_GT(held, 2000.0);
+  // A hold until a key stays one: here no key can come, so it ends at its first step as Enter
+  // would end it, instead of running for 1000 s less the load time.
+  EXPECT_LT(run_ms(HOLD_UNTIL_KEY) - without, 1000.0);
 }
 
 // Every error of the player with its exact text, before any owed pause.
@@ -391,6 +394,17 @@ TEST_F(FlcPlayerTest, FramesComeAtTheirDelayTimesTheSpeedFactor) {
   }
 }
 
+// A first frame of the picture with a stamp chunk of `stamp` bytes to give it its size; not
+// padded to an even size.
+Bytes StampedFrame(const FlcPicture& picture, uint32_t stamp) {
+  return tools::FlcFrame(
+      {tools::Chunk(tools::CHUNK_COLOR256,
+                    tools::ColorData({{0, tools::EightBitPalette(picture.palette)}})),
+       tools::Chunk(tools::CHUNK_STAMP, Bytes(stamp, 0)),
+       tools::Chunk(tools::CHUNK_BRUN, tools::BrunData(picture.pixels.data(), 64, 40))},
+      false);
+}
+
 // A movie that just fits memory (its image plus the four pages of the window) is loaded whole;
 // one byte more and it streams, with the same pictures.
 TEST_F(FlcPlayerTest, MovieThatJustFitsAndOneByteMore) {
@@ -399,14 +413,7 @@ TEST_F(FlcPlayerTest, MovieThatJustFitsAndOneByteMore) {
     SCOPED_TRACE(extra);
     Start(Memory(0, 65536, 256));
     const uint32_t fits = (dos_memory_avail / EMS_PAGE_SIZE - 4) * EMS_PAGE_SIZE;
-    auto frame1 = [&](uint32_t stamp) {
-      return tools::FlcFrame(
-          {tools::Chunk(tools::CHUNK_COLOR256,
-                        tools::ColorData({{0, tools::EightBitPalette(picture.palette)}})),
-           tools::Chunk(tools::CHUNK_STAMP, Bytes(stamp, 0)),
-           tools::Chunk(tools::CHUNK_BRUN, tools::BrunData(picture.pixels.data(), 64, 40))},
-          false);
-    };
+    auto frame1 = [&](uint32_t stamp) { return StampedFrame(picture, stamp); };
     const Bytes ring = tools::FlcFrame({}, false);
     const uint32_t base = uint32_t(frame1(0).size() + ring.size());
     tools::FlcHeader header;
@@ -416,6 +423,48 @@ TEST_F(FlcPlayerTest, MovieThatJustFitsAndOneByteMore) {
     ASSERT_EQ(movie.size() - 128, fits + extra);
     EXPECT_EQ(Play(movie, " L2"), 0) << Out();
     EXPECT_EQ(single_frame, extra);
+    EXPECT_EQ(test::FirstWrongRow(picture), -1);
+  }
+}
+
+// Streaming: a frame exactly the size of the buffer plays, and a movie the XMS block holds
+// exactly is copied there, odd frame sizes included (the driver moves only even lengths).
+TEST_F(FlcPlayerTest, FrameThatFillsTheBufferAndMovieThatFillsTheXmsBlock) {
+  const FlcPicture picture = test::FlcTestPicture(64, 40, 0);
+  Start(Memory(0, 0, 256));
+  const uint32_t avail = dos_memory_avail;  // the streaming buffer in DOS-memory mode
+  struct Case {
+    const char* what;
+    uint32_t xms_kib;
+    uint32_t frame1;      // bytes of frame 1; the rest of the movie is the ring frame
+    uint32_t ring_stamp;  // 0: a ring frame of 16 bytes; else one with a stamp chunk this size
+    uint16_t xms;
+  };
+  const uint32_t block = avail / 1024 * 1024;  // the largest whole KiB the buffer holds
+  const Case cases[] = {
+      {"frame of the buffer's size, from the file", 0, avail, 0, 0},
+      {"frame of the buffer's size, from XMS", 65536, avail, 0, 1},
+      {"movie the XMS block holds exactly", block / 1024, block - 16, 0, 1},
+      {"odd frames, movie the XMS block holds exactly", block / 1024, block - 23, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Start(Memory(0, c.xms_kib, 256));
+    ASSERT_EQ(dos_memory_avail, avail);
+    const uint32_t base = uint32_t(StampedFrame(picture, 0).size());
+    const Bytes ring =
+        c.ring_stamp
+            ? tools::FlcFrame({tools::Chunk(tools::CHUNK_STAMP, Bytes(c.ring_stamp, 0))}, false)
+            : tools::FlcFrame({}, false);
+    tools::FlcHeader header;
+    header.width = 64;
+    header.height = 40;
+    const Bytes movie = tools::FlcFile(header, {StampedFrame(picture, c.frame1 - base), ring});
+    ASSERT_EQ(movie.size() - 128, c.frame1 + ring.size());
+    EXPECT_EQ(Play(movie, " L2"), 0) << Out();
+    EXPECT_EQ(code_, -1);
+    EXPECT_EQ(single_frame, 1);
+    EXPECT_EQ(use_XMS_flag, c.xms);
     EXPECT_EQ(test::FirstWrongRow(picture), -1);
   }
 }

@@ -76,6 +76,23 @@ TEST_F(FrameClockTest, DueTimeFarAheadIsNotWaitedFor) {
   EXPECT_GE(Get_Timer() - near + SLACK, FRAME_WAIT_WINDOW - 1000);
 }
 
+// A mode set clears the due time: the first frame after it comes at once wherever the timer
+// stands, also in the last seconds before the tick count's low word wraps (hourly).
+TEST_F(FrameClockTest, FrameAfterAModeSetComesAtOnce) {
+  for (uint32_t ticks : {0u, 1000u, 0xFFFFu - 36u, 0xFFFFu - 1u, 0xFFFFu}) {
+    SCOPED_TRACE(ticks);
+    machine_.machine().timer().set_ticks_since_midnight(ticks);
+    next_frame_time = 0;
+    const uint32_t start = Get_Timer();
+    Wait_Frame_Time(5 * FLI_DELAY_UNIT);
+    EXPECT_LE(Get_Timer() - start, SLACK);
+    // The frame after it keeps its time.
+    Wait_Frame_Time(0);
+    EXPECT_GE(Get_Timer() - start + SLACK, 5 * FLI_DELAY_UNIT);
+    EXPECT_LE(Get_Timer() - start, 5 * FLI_DELAY_UNIT + 2 * SLACK);
+  }
+}
+
 // A due time beyond the fixed window but within the delay that scheduled it (plus a tick) is
 // waited for: long frame delays and slow speed factors play slowly.
 TEST_F(FrameClockTest, LongDelayIsWaitedFor) {

@@ -67,6 +67,22 @@ TEST_F(Search, ReturnsOrdinaryFilesSortedWithoutRegardToCase) {
   EXPECT_EQ(All("*.GIF"), (std::vector<std::string>{"a.GIF", "A2.gif", "b.gif", "C.GIF"}));
 }
 
+// Names that differ only in case are several files on the host but one on DOS: a name without
+// wildcards finds one of them, the one spelt exactly so when there is one.
+TEST_F(Search, NameWithoutWildcardsFindsOneFile) {
+  for (const char* name : {"t1.tga", "T1.TGA", "T1.tga", "t2.TGA", "T2.tga"}) dir_.write(name, "x");
+  dir_.enter();
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> found;
+  };
+  for (const Case& c : {Case{"T1.TGA", {"T1.TGA"}}, Case{"t1.tga", {"t1.tga"}},
+                        Case{"T1.tga", {"T1.tga"}}, Case{"t2.tga", {"T2.tga"}},
+                        Case{"T?.TGA", {"T1.TGA", "T1.tga", "t1.tga", "T2.tga", "t2.TGA"}},
+                        Case{"T1.*", {"T1.TGA", "T1.tga", "t1.tga"}}})
+    EXPECT_EQ(All(c.pattern), c.found) << c.pattern;
+}
+
 TEST_F(Search, ReportsSizeAndSearchesInADirectoryFoundWithoutRegardToCase) {
   dir_.write("Demo/Pic.gif", "12345");
   dir_.enter();
