@@ -7,7 +7,8 @@ foreach(unit ${web_units})
   file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${unit}/*.cpp)
   list(APPEND web_sources ${unit_sources})
 endforeach()
-file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp)
+file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/host/export/*.cpp)
 list(APPEND web_sources ${page_sources})
 # The window, its keys and the PNG files of --frames are the native host's; the page has its own.
 list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/sdl_screen.cpp

@@ -11,7 +11,9 @@
 #include "host/export/export.h"
 #include "host/options.h"
 #include "host/terminal.h"
+#ifndef __EMSCRIPTEN__
 #include "inspect/desktop_commands.h"
+#endif
 #include "platform/machine.h"
 #include "version.h"
 
@@ -48,7 +50,9 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The desktop's commands read files through the program on machines of their own.
+#ifndef __EMSCRIPTEN__
+  // The desktop's commands read files through the program on machines of their own (the page
+  // has no desktop: it only plays).
   if (desktop.info || desktop.thumbnail_size != 0) {
     std::vector<std::string> args(argv + first_program_arg, argv + argc);
     try {
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
       return kExitSoftware;
     }
   }
+#endif
 
   // The program sees its own command line: its name, then everything after the host options.
   std::vector<char*> program_args{argv[0]};
