@@ -114,7 +114,7 @@ class Machine : public host::InputSink {
   [[noreturn]] void quick_exit(int status);
 
   // Exit status when the --export file could not be written (EX_IOERR).
-  static constexpr int kExportFailedStatus = 74;
+  static constexpr int kExportFailedStatus = 69;
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
   // What an Enter typed for a key-only wait is: its BIOS code.
