@@ -96,8 +96,10 @@ class SdlScreen : public Screen {
           sink.window_closed();
           break;
         case SDL_WINDOWEVENT:
+          // Back from minimised, the window shows the picture it missed meanwhile.
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
             present();
           // A size other than the one asked for, in a window (not full screen), is the user's.
           if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_ &&
@@ -187,6 +189,9 @@ class SdlScreen : public Screen {
 
   void present() {
     if (!renderer_) return;
+    // A minimised or hidden window shows nothing: drawing it would cost the time of every
+    // picture for nobody. The texture keeps the latest picture for when it comes back.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const Rect fit = FitPicture(width_, height_, out_w, out_h);

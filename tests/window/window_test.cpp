@@ -323,8 +323,10 @@ class WindowJob : public ::testing::Test {
     dir.write("PIC.GIF", TestGif());
     dir.write("PLAIN.GIF", PlainGif());
   }
-  void Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{VISTREL_BINARY};
+  // The program with `args`; or, `program_first` false, the command `args` that runs it.
+  void Start(const std::vector<std::string>& args, bool program_first = true) {
+    std::vector<std::string> argv;
+    if (program_first) argv.push_back(VISTREL_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_TRUE(job.start(argv, dir.path(), /*foreground=*/true,
                           {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
@@ -353,15 +355,23 @@ TEST_F(WindowJob, TheUsersWindowSizeStaysForTheNextItem) {
 }
 
 // --scale=5 would make 320x200 1600x1200 on a 1280x1024 desktop: the largest that fits instead,
-// said on standard error.
+// said on standard error once.
 TEST_F(WindowJob, AScaleLargerThanTheDesktopTakesTheLargestThatFits) {
-  Start({"--scale=5", "PIC.GIF", "X320", "Y200", "P"});
+  // Standard error goes to a file (the shell hands the job on to the program with exec), the
+  // terminal stays the program's input and output.
+  Start({"/bin/sh", "-c", "exec '" VISTREL_BINARY "' \"$@\" 2>stderr.txt", "sh", "--scale=5",
+         "PIC.GIF", "X320", "Y200", "P"},
+        /*program_first=*/false);
   const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
   ASSERT_FALSE(window.empty());
   const host::Rect fits = host::WindowSize(W, H, 0, 1280, 1024);
   ExpectShowsThePictureScaled(x, window, dir.path("shot.ppm"), fits.w, fits.h);
   ASSERT_TRUE(job.type("q"));
   EXPECT_EQ(job.wait(), 0);
+  const std::vector<uint8_t> err = dir.read("stderr.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "vistrel: --scale=5 does not fit the screen (1280x1024): the window is " +
+                std::to_string(host::FittingScale(W, H, 1280, 1024)) + " times the picture\n");
 }
 
 // The window killed by the X server (xdotool windowkill: the X connection is cut) ends the
