@@ -412,24 +412,20 @@ TEST_F(WindowJob, AScaleLargerThanTheDesktopTakesTheLargestThatFits) {
 // The tall-pixel modes in a window whose height is no whole multiple of theirs (2.4 and 1.2
 // window rows for each): every source row gets the same share of the window, each window row
 // showing as much of a stripe as it covers, where a plain enlargement makes rows of 2 and 3 (or
-// 1 and 2) pixels alternate in bands.
-TEST_F(WindowJob, EverySourceRowTakesTheSameHeight) {
-  struct Case {
-    int w, h;
-    const char* scale;
-  };
-  for (const Case c : {Case{320, 200, "--scale=2"}, Case{640, 400, "--scale=1"}}) {
-    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-    dir.write("STRIPES.GIF", StripesGif(c.w, c.h));
-    Start({c.scale, "STRIPES.GIF", "X" + std::to_string(c.w), "Y" + std::to_string(c.h), "P"});
+// 1 and 2) pixels alternate in bands. The window is 640x480 with `scale`.
+class EqualRows : public WindowJob {
+ protected:
+  void ExpectEqualRows(int w, int h, const std::string& scale) {
+    dir.write("STRIPES.GIF", StripesGif(w, h));
+    Start({scale, "STRIPES.GIF", "X" + std::to_string(w), "Y" + std::to_string(h), "P"});
     const std::string window = FindWindow(x, "Vistrel - STRIPES.GIF");
     ASSERT_FALSE(window.empty());
-    const host::Rect r = host::FitPicture(c.w, c.h, 640, 480);
+    const host::Rect r = host::FitPicture(w, h, 640, 480);
     // How much of window row y the white source rows cover, from the rows' exact places.
     auto white_share = [&](int y) {
       double white = 0;
-      for (int row = 1; row < c.h; row += 2) {
-        const double top = double(row) * r.h / c.h, bottom = double(row + 1) * r.h / c.h;
+      for (int row = 1; row < h; row += 2) {
+        const double top = double(row) * r.h / h, bottom = double(row + 1) * r.h / h;
         white += std::max(0.0, std::min<double>(y + 1, bottom) - std::max<double>(y, top));
       }
       return white;
@@ -456,6 +452,14 @@ TEST_F(WindowJob, EverySourceRowTakesTheSameHeight) {
     ASSERT_TRUE(job.type("q"));
     EXPECT_EQ(job.wait(), 0);
   }
+};
+
+TEST_F(EqualRows, At320x200) {
+  ExpectEqualRows(320, 200, "--scale=2");
+}
+
+TEST_F(EqualRows, At640x400) {
+  ExpectEqualRows(640, 400, "--scale=1");
 }
 
 // The window killed by the X server (xdotool windowkill: the X connection is cut) ends the
