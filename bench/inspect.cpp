@@ -14,11 +14,8 @@
 #include "inspect/inspect_file.h"
 #include "inspect/thumbnail.h"
 #include "lib/fli_writer.h"
-#include "lib/gif_writer.h"
-#include "lib/pcx_writer.h"
-#include "lib/picture_pattern.h"
+#include "lib/photo_picture.h"
 #include "lib/plasma_movie.h"
-#include "lib/tga_writer.h"
 #include "lib/vsl_writer.h"
 
 namespace {
@@ -40,7 +37,6 @@ std::string File(const std::string& name) {
   const fs::path path = Folder() / name;
   if (fs::exists(path)) return path.string();
   tools::Bytes bytes;
-  const std::vector<uint8_t> photo = tools::PhotoPixels(640, 480);
   if (name == "PLASMA2000.FLC") {
     bytes = tools::PlasmaFlc(2000);
   } else if (name == "PLASMA.FLC") {
@@ -59,27 +55,11 @@ std::string File(const std::string& name) {
     }
     bytes = name == "A.FLI" ? tools::EncodeFli(fli, 5)
                             : tools::EncodeVsl(vsl, tools::VslFamily::Planar);
-  } else if (name == "P.GIF") {
-    tools::GifPicture gif;
-    gif.width = 640;
-    gif.height = 480;
-    gif.global_palette = tools::GreyRampPalette();
-    gif.frames.push_back({0, 0, 640, 480, photo, {}, false});
-    bytes = tools::WriteGif(gif);
-  } else if (name == "P.PCX") {
-    tools::PcxPicture pcx;
-    pcx.width = 640;
-    pcx.height = 480;
-    pcx.pixels = photo;
-    pcx.palette = tools::GreyRampPalette();
-    bytes = tools::WritePcx(pcx);
-  } else if (name == "P.TGA") {
-    tools::TgaPicture tga;
-    tga.width = 640;
-    tga.height = 480;
-    tga.pixels = photo;
-    tga.palette = tools::GreyRampPalette();
-    bytes = tools::WriteTga(tga);
+  } else if (name == "P.GIF" || name == "P.PCX" || name == "P.TGA") {
+    bytes = tools::PhotoPicture(name == "P.GIF"   ? "gif"
+                                : name == "P.PCX" ? "pcx"
+                                                  : "tga",
+                                640, 480);
   }
   tools::WriteBytes(path.string(), bytes);
   return path.string();

@@ -61,6 +61,10 @@ VgaAdapter::~VgaAdapter() {
 }
 
 void VgaAdapter::pump(host::InputSink& sink) {
+  // A program that draws and then waits (a hold, a pause for a key) makes no access while the
+  // beam starts the field that shows what it drew: that picture is taken here, or it would
+  // wait for the end of the hold.
+  tick();
   if (screen_) screen_->pump(sink);
 }
 

@@ -52,7 +52,15 @@ uint64_t VgaInputStatus::steady_until(uint64_t t) const {
 uint8_t VgaInputStatus::read(uint64_t now_ns) {
   bool retrace = false;
   if (signal_) {
-    retrace = in_retrace(now_ns) || (sticky_ && retrace_start_in(last_read_, now_ns).has_value());
+    retrace = in_retrace(now_ns);
+    if (!retrace && sticky_ && retrace_start_in(last_read_, now_ns).has_value()) {
+      // The program slept through this retrace and answers it only now: the beam is taken to
+      // be at the start of a retrace at this moment, so that what the program writes in answer
+      // (a palette step, a page) is what the field after it shows, as it would have been had it
+      // woken in time. Only the real clock sleeps, and only its timing moves.
+      origin_ = now_ns - (period_ - length_);
+      retrace = true;
+    }
   }
   last_read_ = now_ns;
   reported_retrace_ = retrace;

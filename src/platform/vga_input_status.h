@@ -21,7 +21,8 @@ class VgaInputStatus {
                   uint64_t now_ns);
   void set_signal(bool present) { signal_ = present; }
   // Let a read report a retrace it slept through: with the real clock a polling program may
-  // sleep across a whole retrace, and would then wait a frame longer than it should.
+  // sleep across a whole retrace, and would then wait a frame longer than it should. Such a read
+  // moves the frame timing so that the retrace begins at that read.
   void set_sticky(bool sticky) { sticky_ = sticky; }
 
   uint8_t read(uint64_t now_ns);

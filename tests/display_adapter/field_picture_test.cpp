@@ -113,6 +113,27 @@ TEST_F(FieldPictureTest, TheFieldShowsWhatWasWrittenBeforeItsFirstLine) {
   }
 }
 
+// A program that draws in the retrace and then waits (a hold, a pause for a key) makes no access
+// while the beam starts the next field; the wait's look for input hands that picture on, with
+// the field's own stamp, instead of leaving it until the wait ends.
+TEST_F(FieldPictureTest, AFieldThatStartsDuringAWaitIsShownWhenTheWaitLooksForInput) {
+  struct NoInput : host::InputSink {
+    void key(uint16_t) override {}
+    void mouse_press(int) override {}
+    void ctrl_break() override {}
+  } sink;
+  Start(kModes[0]);
+  const size_t before = screen_log.shown.size();
+  const double retrace = WaitRetraceStart();
+  SetColour1(63, 0, 0);
+  video()[0] = 1;
+  clock->set(clock->now_ns() + 5'000'000);
+  adapter->pump(sink);
+  ASSERT_EQ(screen_log.shown.size(), before + 1);
+  EXPECT_EQ(LastRed(), 255);
+  EXPECT_NEAR(Stamps().back(), retrace + kModes[0].blank_ms, 0.002);
+}
+
 // The start address is taken over as the retrace begins: a page flipped during the blank after
 // it is not seen before the field after the next retrace, also when time jumps over both.
 TEST_F(FieldPictureTest, StartAddressWrittenInTheBlankWaitsForTheNextRetrace) {

@@ -125,8 +125,15 @@ TEST_F(RetraceTest, RealClockReportsARetraceThatASleepJumpedOver) {
   clock->set(start - 5000);
   EXPECT_EQ(in(STATUS)&8, 0);
   clock->set(start + status.retrace_ns() + 5000);  // slept through the whole retrace
+  const uint64_t woke = clock->now_ns();
   EXPECT_EQ(in(STATUS)&8, 8);
+  // The retrace is taken to begin at that read, so that what the program writes in answer is
+  // what the next field shows: it lasts its length from there, the next one a period later.
+  clock->set(woke + status.retrace_ns() + 5000);
   EXPECT_EQ(in(STATUS)&8, 0);
+  const uint64_t next = status.next_start_after(clock->now_ns());
+  EXPECT_GE(next, woke + status.period_ns());
+  EXPECT_LE(next, woke + status.period_ns() + 5000);
 }
 
 }  // namespace

@@ -111,8 +111,12 @@ TEST_P(RealClock, FadesAndHoldsTakeTheirTimeAndShowTheEmulatedPictures) {
   ASSERT_EQ(emulated.status, 0) << emulated.err;
   const std::string frames = "--frames=" + dir.path("real");
   ProgramResult real =
-      c.window ? RunProgram("/bin/sh", {"-c", "exec xvfb-run -a '" VISTREL_BINARY "' '" + frames +
-                                                  "' '" + show + "'"})
+      // The window's libraries (D-Bus) keep memory to the end on purpose: a leak check of the
+      // sanitized build would count it against the program, as the window tests also say.
+      c.window ? RunProgram(
+                     "/bin/sh",
+                     {"-c", "ASAN_OPTIONS=detect_leaks=0 exec xvfb-run -a '" VISTREL_BINARY "' '" +
+                                frames + "' '" + show + "'"})
                : RunVistrel({"--headless", frames, show}, dir.path());
   ASSERT_EQ(real.status, 0) << real.err;
 

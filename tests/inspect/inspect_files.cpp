@@ -6,10 +6,7 @@
 
 #include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
-#include "lib/gif_writer.h"
-#include "lib/pcx_writer.h"
-#include "lib/picture_pattern.h"
-#include "lib/tga_writer.h"
+#include "lib/photo_picture.h"
 #include "lib/vsl_writer.h"
 #include "support/test_machine.h"
 
@@ -68,31 +65,7 @@ std::vector<uint8_t> ThreePictureVsl(bool planar) {
 }
 
 std::vector<uint8_t> Picture(const std::string& format) {
-  const uint16_t w = 100, h = 60;
-  const std::vector<uint8_t> pixels = tools::PhotoPixels(w, h);
-  const std::vector<uint8_t> palette = tools::GreyRampPalette();
-  if (format == "gif") {
-    tools::GifPicture gif;
-    gif.width = w;
-    gif.height = h;
-    gif.global_palette = palette;
-    gif.frames.push_back({0, 0, w, h, pixels, {}, false});
-    return tools::WriteGif(gif);
-  }
-  if (format == "pcx") {
-    tools::PcxPicture pcx;
-    pcx.width = w;
-    pcx.height = h;
-    pcx.pixels = pixels;
-    pcx.palette = palette;
-    return tools::WritePcx(pcx);
-  }
-  tools::TgaPicture tga;
-  tga.width = w;
-  tga.height = h;
-  tga.pixels = pixels;
-  tga.palette = palette;
-  return tools::WriteTga(tga);
+  return tools::PhotoPicture(format, 100, 60);
 }
 
 JsonRun InfoJsonRun(const std::vector<std::string>& args, const std::string& cwd) {

@@ -62,8 +62,8 @@ TEST(FirstRunScripts, DemoIntoAFolderThatCannotBeWrittenSaysWhy) {
   chmod(dir.path().c_str(), 0755);
   // A build folder of its own, not writable by the user, with the real tools in it.
   dir.write("build/.keep", std::string());
-  symlink(VISTREL_BINARY, dir.path("build/vistrel").c_str());
-  symlink(VISTREL_BUILD_DIR "/make_demo", dir.path("build/make_demo").c_str());
+  ASSERT_EQ(symlink(VISTREL_BINARY, dir.path("build/vistrel").c_str()), 0);
+  ASSERT_EQ(symlink(VISTREL_BUILD_DIR "/make_demo", dir.path("build/make_demo").c_str()), 0);
   chmod(dir.path("build").c_str(), 0555);
   ProgramResult r =
       RunAsUser(Demo(dir.path("build"), "--headless --virtual-clock") + "; echo \"status $?\"");

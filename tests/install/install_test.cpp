@@ -53,7 +53,7 @@ TEST(Install, TheManualPageInTheBuildTreeShowsEverySectionAndEveryHostOption) {
     EXPECT_NE(page.find(option), std::string::npos) << option << " is missing from the page";
   const size_t statuses = page.find("\nEXIT STATUS\n");
   ASSERT_NE(statuses, std::string::npos);
-  for (const char* status : {"0", "64", "69", "70", "130"})
+  for (const char* status : {"0", "64", "69", "70", "128+N"})
     EXPECT_NE(page.find(std::string("\n       ") + status + " ", statuses), std::string::npos)
         << "exit status " << status;
 }
