@@ -1,10 +1,11 @@
 #pragma once
-// The bounded write cursor shared by the FLI and FLC decoders. It writes one row (or, for FLI,
-// the rest of the 320x200 screen) through the write window: first it drops the pixels hidden
-// at the left, then it writes as many as there is room for, and whatever passes the room is
-// dropped. So no run, skip or copy can write outside the part of the screen it was given,
-// whatever the movie's data says. A banked cursor moves the window on when a run reaches its
-// end, and a 2-byte pattern keeps its alternation across the window end and the left edge.
+// The bounded write cursor shared by the FLI, FLC and VSL decoders. It writes one row (or, for
+// FLI, the rest of the 320x200 screen; for VSL, the whole picture or one plane of a page) through
+// the write window: first it drops the pixels hidden at the left, then it writes as many as there
+// is room for, and whatever passes the room is dropped. So no run, skip or copy can write outside
+// the part of the screen it was given, whatever the movie's data says. A banked cursor moves the
+// window on when a run reaches its end, and a 2-byte pattern keeps its alternation across the
+// window end and the left edge.
 #include <cstdint>
 #include <cstring>
 
