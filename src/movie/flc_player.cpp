@@ -142,8 +142,7 @@ int PlayFLC(char* path, char* params) {
       if (ctx.result == 0) Fatal_Error(ERR_FLC_CORRUPT, path);
       if (program_watch != nullptr) program_watch->frame_drawn();
 
-      result = Hold_Header(loop);
-      if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);
+      result = After_Frame(loop, frame_no == frames);
       if (result != PLAY_GO_ON) {
         platform::DosClose(handle);
         return result;
@@ -168,16 +167,9 @@ int PlayFLC(char* path, char* params) {
       if (loop.playing != 1) loop.playing = 0;
     }
 
-    switch (Poll_Controls(loop, false)) {
-      case POLL_SPEED:
-        frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);
-        break;
-      case POLL_SNAPSHOT:
-        // The frames live in the memory image, never in the work buffer the writers use.
-        Take_Snapshot(loop, path, frame_no, 0);
-        break;
-      default:
-        break;
+    // The frames live in the memory image, never in the work buffer the snapshot writers use.
+    if (Between_Frames(loop, false, path, frame_no, 0)) {
+      frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);
     }
   }
   platform::DosClose(handle);

@@ -115,6 +115,12 @@ int End_Pass(PlaybackLoop& loop) {
   return PLAY_GO_ON;
 }
 
+int After_Frame(PlaybackLoop& loop, bool pass_over) {
+  const int result = Hold_Header(loop);
+  if (result != PLAY_GO_ON || !pass_over) return result;
+  return End_Pass(loop);
+}
+
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command) {
   // A stopped movie waits for a key to go on: where none can ever come, it goes on as Enter
   // would make it.

@@ -12,7 +12,6 @@
 #include "memory/memory.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
-#include "movie/planar.h"
 #include "movie/playback.h"
 #include "platform/dos.h"
 
@@ -89,8 +88,7 @@ int PlayVSL(char* path, char* params) {
       if (!shown) Fatal_Error(ERR_VSL_EOF, path);
       if (program_watch != nullptr) program_watch->frame_drawn();
 
-      result = Hold_Header(loop);
-      if (result == PLAY_GO_ON && at_end) result = End_Pass(loop);
+      result = After_Frame(loop, at_end);
       if (result != PLAY_GO_ON) {
         platform::DosClose(handle);
         return result;
@@ -100,22 +98,9 @@ int PlayVSL(char* path, char* params) {
       if (loop.playing == 2) loop.playing = 0;
     }
 
-    switch (Poll_Controls(loop, true)) {
-      case POLL_SNAPSHOT: {
-        // The next frame's header waits at the front of the work buffer, where the page on
-        // display is laid out as one linear picture for the writers; it is put back after.
-        uint8_t header[VSL_FRAME_HEADER];
-        std::memcpy(header, buffer, VSL_FRAME_HEADER);
-        Leave_Planar(work_buffer);
-        Take_Snapshot(loop, path, frame_index, 0);
-        Reenter_Planar();
-        std::memcpy(buffer, header, VSL_FRAME_HEADER);
-        break;
-      }
-      default:
-        // Speed keys change only the factor: the next frame's delay is scaled as it is read.
-        break;
-    }
+    // A snapshot keeps the next frame's header, which waits at the front of the work buffer.
+    // Speed keys change only the factor: the next frame's delay is scaled as it is read.
+    Between_Frames(loop, true, path, frame_index, VSL_FRAME_HEADER);
   }
   platform::DosClose(handle);
   return loop.done == -1 ? 1 : 0;
