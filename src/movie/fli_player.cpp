@@ -57,10 +57,7 @@ int PlayFLI(char* path, char* params) {
   const uint32_t loop_start = Get32(buffer) + FLI_HEADER_SIZE;
 
   int result = Pay_Owed(loop);
-  if (result != PLAY_GO_ON) {
-    platform::DosClose(handle);
-    return result;
-  }
+  if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   SetVideoMode(0x13);
 
   uint32_t frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
@@ -91,13 +88,9 @@ int PlayFLI(char* path, char* params) {
       int shown = PlayFLIFrame(buffer, frame_delay);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_FLI_CORRUPT, path);
-      if (program_watch != nullptr) program_watch->frame_drawn();
 
       result = After_Frame(loop, frame_no == frames);
-      if (result != PLAY_GO_ON) {
-        platform::DosClose(handle);
-        return result;
-      }
+      if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
       if (loop.done != 0) break;
 
       if (rewind) {
@@ -118,8 +111,7 @@ int PlayFLI(char* path, char* params) {
       frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
     }
   }
-  platform::DosClose(handle);
-  return loop.done == -1 ? 1 : 0;
+  return End_Play(handle, loop, PLAY_GO_ON);
 }
 
 }  // namespace vistrel

@@ -37,10 +37,7 @@ int PlayVSL(char* path, char* params) {
   const int handle = platform::DosOpen(path, 0);
   if (handle == -1) Fatal_Error(ERR_NOT_FOUND, path);
   int result = Pay_Owed(loop);
-  if (result != PLAY_GO_ON) {
-    platform::DosClose(handle);
-    return result;
-  }
+  if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   SetVideoMode(0x13);
   if (program_watch != nullptr) program_watch->movie(WatchedMovie::VSL, 320, 200, 0);
 
@@ -86,13 +83,9 @@ int PlayVSL(char* path, char* params) {
       const int shown = PlayVSLFrame(buffer, work_buffer2);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_VSL_EOF, path);
-      if (program_watch != nullptr) program_watch->frame_drawn();
 
       result = After_Frame(loop, at_end);
-      if (result != PLAY_GO_ON) {
-        platform::DosClose(handle);
-        return result;
-      }
+      if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
       if (loop.done != 0) break;
       std::memmove(buffer, next, VSL_FRAME_HEADER);
       if (loop.playing == 2) loop.playing = 0;
@@ -102,8 +95,7 @@ int PlayVSL(char* path, char* params) {
     // Speed keys change only the factor: the next frame's delay is scaled as it is read.
     Between_Frames(loop, true, path, frame_index, VSL_FRAME_HEADER);
   }
-  platform::DosClose(handle);
-  return loop.done == -1 ? 1 : 0;
+  return End_Play(handle, loop, PLAY_GO_ON);
 }
 
 }  // namespace vistrel
