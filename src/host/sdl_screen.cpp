@@ -1,7 +1,7 @@
-// The SDL2 window: opened at the first graphics mode, showing each changed picture scaled
-// without blur into the 4:3 area of a CRT, closed when text mode returns. The user may resize it
-// (the picture keeps 4:3, with black bars) and switch it to full screen with F11 or Alt+Enter;
-// its title names the item playing.
+// The SDL2 window: opened at the first graphics mode, showing each changed picture scaled into
+// the 4:3 area of a CRT, every row and column the same size, edges sharp; closed when text mode
+// returns. The user may resize it (the picture keeps 4:3, with black bars) and switch it to full
+// screen with F11 or Alt+Enter; its title names the item playing.
 #include <SDL.h>
 
 #include <cstdio>
@@ -53,9 +53,11 @@ class SdlScreen : public Screen {
   }
 
   void close() override {
+    if (scaled_) SDL_DestroyTexture(scaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    scaled_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
@@ -96,8 +98,10 @@ class SdlScreen : public Screen {
           sink.window_closed();
           break;
         case SDL_WINDOWEVENT:
+          // Back from minimised, the window shows the picture it missed meanwhile.
           if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
-              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
             present();
           // A size other than the one asked for, in a window (not full screen), is the user's.
           if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_ &&
@@ -187,6 +191,9 @@ class SdlScreen : public Screen {
 
   void present() {
     if (!renderer_) return;
+    // A minimised or hidden window shows nothing: drawing it would cost the time of every
+    // picture for nobody. The texture keeps the latest picture for when it comes back.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const Rect fit = FitPicture(width_, height_, out_w, out_h);
@@ -200,8 +207,29 @@ class SdlScreen : public Screen {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
     }
-    if (has_picture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    if (has_picture_) SDL_RenderCopy(renderer_, scaled(fit), nullptr, &dst);
     SDL_RenderPresent(renderer_);
+  }
+
+  // The picture as it goes to its place `fit`: the picture itself, sharp, when the place is
+  // whole multiples of it; otherwise drawn sharp at whole multiples (PreScale) into a texture
+  // that the renderer reduces smoothly, so that every row and column gets the same height.
+  SDL_Texture* scaled(const Rect& fit) {
+    const Rect pre = PreScale(width_, height_, fit);
+    if (pre.w == fit.w && pre.h == fit.h) return texture_;
+    if (!scaled_ || pre.w != scaled_w_ || pre.h != scaled_h_) {
+      if (scaled_) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  pre.w, pre.h);
+      if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      scaled_w_ = pre.w;
+      scaled_h_ = pre.h;
+    }
+    // A renderer without drawing into textures shows the picture as it is.
+    if (!scaled_ || SDL_SetRenderTarget(renderer_, scaled_) != 0) return texture_;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return scaled_;
   }
 
   int scale_;
@@ -215,6 +243,8 @@ class SdlScreen : public Screen {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, for a smooth reduction
+  int scaled_w_ = 0, scaled_h_ = 0;
   uint16_t width_ = 0, height_ = 0;
   bool has_picture_ = false;
 };

@@ -73,10 +73,12 @@ void VgaAdapter::item_opened(const std::string& name) {
   // The title shows the file's own name, not the folders the show found it in.
   const size_t slash = name.find_last_of("/\\:");
   pending_title_ = slash == std::string::npos ? name : name.substr(slash + 1);
-  card_.memory_written = false;
+  card_.flush();
+  if (!TakeVisibleIndices(card_, title_indices_)) title_indices_ = host::Picture{};
 }
 
 void VgaAdapter::take_title() {
+  title_indices_ = host::Picture{};
   if (pending_title_.empty()) return;
   screen_->set_title(pending_title_);
   pending_title_.clear();
@@ -136,8 +138,6 @@ void VgaAdapter::on_field(uint64_t at_ns) {
   if (!screen_ && !frames_ && !gif_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
-  if (screen_ && card_.memory_written) take_title();
-  card_.memory_written = false;
   hand_on(at_ns);
 }
 
@@ -147,6 +147,13 @@ void VgaAdapter::hand_on(uint64_t at_ns) {
   TakeVisiblePicture(card_, scratch_);
   if (scratch_ == shown_) return;
   std::swap(shown_, scratch_);
+  // The title changes with the first picture of the new item that reaches the screen, not
+  // while the previous item's picture is still the one shown (a palette change alone belongs
+  // to it: the last picture fading out while the next item loads).
+  if (screen_ && !pending_title_.empty()) {
+    TakeVisibleIndices(card_, scratch_);
+    if (scratch_ != title_indices_) take_title();
+  }
   if (screen_) screen_->show(shown_);
   if (frames_) frames_->write(shown_, at_ns);
   if (gif_) gif_->add(shown_, at_ns);

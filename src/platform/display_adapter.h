@@ -19,8 +19,9 @@ class DisplayAdapter {
   // Pumps window events (keys, mouse, close) into `sink`; called on every poll of the program.
   virtual void pump(host::InputSink& sink) = 0;
   // DOS opened `name` to read an item (a picture or a movie). The window's title names it from
-  // the moment the item takes the screen: its mode set, or its first drawing into video memory
-  // when it keeps the mode of the item before. Until then the title stays with what is shown.
+  // the moment the item takes the screen: its mode set, or, when it keeps the mode of the item
+  // before, the first picture after its first drawing into video memory that reaches the
+  // screen. Until then the title stays with what is shown.
   virtual void item_opened(const std::string& name) = 0;
   // The run ends (or the mode changes): the picture drawn since the last field, which the field
   // under way shows, is handed on now, stamped with the present moment.

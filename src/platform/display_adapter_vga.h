@@ -60,6 +60,11 @@ class VgaAdapter : public DisplayAdapter {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   uint32_t same_status_reads_ = 0;
   std::string pending_title_;  // the item opened but not yet on the screen
+  // What video memory put on the screen when the item was opened (see TakeVisibleIndices):
+  // its name goes up with the first picture whose pixels differ from these, so that palette
+  // changes alone (the last picture fading out) and drawing the screen does not show yet
+  // (under a black palette for a fade-in, or past the visible screen) keep the title.
+  host::Picture title_indices_;
 };
 
 }  // namespace vistrel::platform

@@ -32,6 +32,9 @@ uint32_t LocalTicksSinceMidnight() {
 constexpr uint64_t kSpinWindowNs = 2'000'000;
 // A sleep wakes at least this often to take in keys typed in the terminal or the window.
 constexpr uint64_t kSleepSliceNs = 5'000'000;
+// Polls for a key or a button in a row, with no look at the time between them, after which the
+// program is taken to wait for input alone (a stopped movie).
+constexpr uint32_t kInputSpinsBeforeRest = 16;
 
 }  // namespace
 
@@ -172,12 +175,37 @@ void Machine::spin_poll(Poll what) {
   break_point();
   uint64_t& last = last_poll_ns_[int(what)];
   uint64_t now = clock_->now_ns();
-  if (!clock_->is_virtual() && now - last < kSpinWindowNs) {
+  if (clock_->is_virtual()) {
+    last = now;
+    return;
+  }
+  // A look at the time means the program waits for a moment too: short idles keep it on time.
+  // So does a pause after the last poll of any kind: the program has other work.
+  if (what == Poll::Time || now - last_any_poll_ns_ >= kSpinWindowNs) input_spins_ = 0;
+  if (now - last < kSpinWindowNs) {
     poll_input();
-    clock_->idle();
+    if (what != Poll::Time && ++input_spins_ >= kInputSpinsBeforeRest) {
+      rest_until_input();
+    } else {
+      clock_->idle();
+    }
     now = clock_->now_ns();
   }
   last = now;
+  last_any_poll_ns_ = now;
+}
+
+void Machine::rest_until_input() {
+  // Nothing but input can end this wait: sleep until the next moment input is looked for (as
+  // a hold does), a scripted event or the stop time, instead of waking thousands of times a
+  // second.
+  const uint64_t now = clock_->now_ns();
+  uint64_t wake = now + kSleepSliceNs;
+  if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
+  if (stop_ns_ != 0) wake = std::min(wake, std::max(now, stop_ns_));
+  clock_->wait_until(wake);
+  // What came meanwhile is there for the poll that slept.
+  poll_input();
 }
 
 void Machine::pass_until(uint64_t ns) {

@@ -80,6 +80,8 @@ class Machine : public host::InputSink {
   // busy wait), the real clock sleeps a little between polls so that the wait costs little CPU;
   // emulated time moves by the bus cost alone.
   enum class Poll { Time, Keyboard, Mouse };
+  // Polls for a key or a button alone, over and over (a stopped movie), sleep until input can
+  // next be looked for, a scripted event or the stop time.
   void spin_poll(Poll what);
   // Polls that cannot find anything new before emulated time `ns` are let pass at once: the
   // virtual clock jumps there and the access hooks run once, as they would have at the last of
@@ -143,9 +145,12 @@ class Machine : public host::InputSink {
   std::unique_ptr<DisplayAdapter> display_;
   Faults faults_;
   uint64_t last_poll_ns_[3] = {};
+  uint64_t last_any_poll_ns_ = 0;
+  uint32_t input_spins_ = 0;  // quick polls for input since the program last looked at the time
   void take_interrupt();
   // Real clock: sleeps until `ns`, taking input in as it arrives.
   void sleep_until(uint64_t ns);
+  void rest_until_input();
   [[noreturn]] void interrupted(int signal);
   bool installed_ = false;
 };

@@ -51,8 +51,6 @@ class VgaCard {
 
   // Set whenever something that reaches the picture may have changed since it was last taken.
   bool picture_dirty = true;
-  // Set whenever the program changed video memory; the adapter clears it when it looks.
-  bool memory_written = false;
 
  private:
   // Planar reads come from the read map; but a write through a one-plane map mask must be

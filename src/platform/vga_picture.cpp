@@ -106,25 +106,39 @@ void LinearPicture(const VgaCard& card, const Packed& packed, host::Picture& out
   }
 }
 
-}  // namespace
-
-bool TakeVisiblePicture(const VgaCard& card, host::Picture& out) {
-  if (!card.mode.graphics()) return false;
+void DrawPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
   out.width = card.mode.width;
   out.height = card.mode.height;
   out.rgb.resize(size_t(out.width) * out.height * 3);
-  if (card.attr.blanked()) {
-    std::fill(out.rgb.begin(), out.rgb.end(), uint8_t(0));
-    return true;
-  }
-  uint8_t rgb[256][3];
-  card.dac.rgb_table(rgb);
   const Packed packed = Pack(rgb);
   if (card.mode.kind == VideoModeInfo::Kind::Vesa) {
     LinearPicture(card, packed, out);
   } else {
     PlanarPicture(card, packed, out);
   }
+}
+
+}  // namespace
+
+bool TakeVisiblePicture(const VgaCard& card, host::Picture& out) {
+  if (!card.mode.graphics()) return false;
+  if (card.attr.blanked()) {
+    out.width = card.mode.width;
+    out.height = card.mode.height;
+    out.rgb.assign(size_t(out.width) * out.height * 3, uint8_t(0));
+    return true;
+  }
+  uint8_t rgb[256][3];
+  card.dac.rgb_table(rgb);
+  DrawPicture(card, rgb, out);
+  return true;
+}
+
+bool TakeVisibleIndices(const VgaCard& card, host::Picture& out) {
+  if (!card.mode.graphics()) return false;
+  uint8_t identity[256][3] = {};
+  for (int i = 0; i < 256; ++i) identity[i][0] = uint8_t(i);
+  DrawPicture(card, identity, out);
   return true;
 }
 

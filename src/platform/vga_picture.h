@@ -9,5 +9,9 @@ namespace vistrel::platform {
 // Fills `out` with the picture of the current graphics mode; false in text mode, which is not a
 // picture. Call VgaCard::flush() first so that the latest writes to the window are in memory.
 bool TakeVisiblePicture(const VgaCard& card, host::Picture& out);
+// The same picture drawn with colour register i as (i, 0, 0), blanking left out: what video
+// memory puts on the screen, whatever the palette makes of it (direct-colour modes give their
+// colours).
+bool TakeVisibleIndices(const VgaCard& card, host::Picture& out);
 
 }  // namespace vistrel::platform

@@ -35,5 +35,37 @@ TEST_F(AdapterTest, TitleNamesTheItemFromItsModeSetOrFirstDrawing) {
   EXPECT_EQ(screen_log.titles, (Titles{"INTRO.FLI", "b.gif"}));
 }
 
+// A drawing the screen does not show yet leaves the title with the picture still shown: the
+// next item drawn on memory past the visible screen, or under a black palette for its fade-in.
+TEST_F(AdapterTest, TitleWaitsForTheFirstPictureOfTheNewItemOnTheScreen) {
+  Attach({}, true);
+  adapter->item_opened("FIRST.GIF");
+  int10(0x0013);
+  video()[10] = 3;
+  NextField();
+  ASSERT_EQ(screen_log.titles, Titles{"FIRST.GIF"});
+  const size_t pictures = screen_log.shown.size();
+
+  adapter->item_opened("SECOND.FLI");
+  video()[64100] = 5;  // past the 64,000 bytes mode 13h shows
+  NextField();
+  NextField();
+  EXPECT_EQ(screen_log.shown.size(), pictures) << "nothing new on the screen";
+  EXPECT_EQ(screen_log.titles, Titles{"FIRST.GIF"});
+
+  // Its fade-in: the palette goes black (still the first item's picture, darkened), then it
+  // draws (nothing changes: all black), then its first step of light shows its own picture.
+  out(0x3C8, 0);
+  for (int i = 0; i < 256 * 3; ++i) out(0x3C9, 0);
+  NextField();
+  video()[20] = 4;
+  NextField();
+  EXPECT_EQ(screen_log.titles, Titles{"FIRST.GIF"});
+  out(0x3C8, 4);
+  for (int i = 0; i < 3; ++i) out(0x3C9, 10);
+  NextField();
+  EXPECT_EQ(screen_log.titles, (Titles{"FIRST.GIF", "SECOND.FLI"}));
+}
+
 }  // namespace
 }  // namespace vistrel::adapter_test

@@ -7,7 +7,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -152,6 +154,20 @@ double MatchScaled(const Shot& s, std::string& why) {
         const uint8_t* c = &pal[PixelAt(sx, sy) * 3];
         return got[0] == Shown(c[0]) && got[1] == Shown(c[1]) && got[2] == Shown(c[2]);
       };
+      // Each channel within those of the 2x2 source pixels from (bx, by).
+      auto blend = [&](int bx, int by) {
+        if (bx < 0 || by < 0 || bx + 1 >= W || by + 1 >= H) return false;
+        for (int ch = 0; ch < 3; ++ch) {
+          int lo = 255, hi = 0;
+          for (int k = 0; k < 4; ++k) {
+            const int v = Shown(pal[PixelAt(bx + k % 2, by + k / 2) * 3 + ch]);
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+          }
+          if (got[ch] + 2 < lo || got[ch] > hi + 2) return false;
+        }
+        return true;
+      };
       if (x < r.x || y < r.y || x >= r.x + r.w || y >= r.y + r.h) {
         if (got[0] || got[1] || got[2]) {
           why = "bar not black at " + std::to_string(x) + "," + std::to_string(y);
@@ -168,9 +184,12 @@ double MatchScaled(const Shot& s, std::string& why) {
       bool near = false;
       for (int dy = -1; dy <= 1 && !near; ++dy)
         for (int dx = -1; dx <= 1 && !near; ++dx) near = is(sx + dx, sy + dy);
+      // Where two rows or columns meet, the pixel may blend the source pixels on either side.
+      for (int by = sy - 1; by <= sy && !near; ++by)
+        for (int bx = sx - 1; bx <= sx && !near; ++bx) near = blend(bx, by);
       if (!near) {
         why = "pixel " + std::to_string(x) + "," + std::to_string(y) + " is not source pixel " +
-              std::to_string(sx) + "," + std::to_string(sy) + " nor a neighbour";
+              std::to_string(sx) + "," + std::to_string(sy) + " nor a neighbour or a blend";
         return -1;
       }
     }
@@ -190,7 +209,9 @@ void ExpectShowsThePictureScaled(const Xvfb& x, const std::string& window, const
     why.clear();
     if (s.w == want_w && s.h == want_h) {
       share = MatchScaled(s, why);
-      if (share > 0.97) return;
+      // Blending is allowed only where two rows or columns meet: a blurred picture has few
+      // pixels left as they are.
+      if (share > 0.9) return;
     } else {
       why = "window is " + std::to_string(s.w) + "x" + std::to_string(s.h);
     }
@@ -225,6 +246,20 @@ std::vector<uint8_t> PlainGif() {
   frame.width = 640;
   frame.height = 480;
   frame.pixels.assign(size_t(640) * 480, 3);
+  gif.frames.push_back(frame);
+  return tools::WriteGif(gif);
+}
+
+// Rows alternately black and white, the whole width.
+std::vector<uint8_t> StripesGif(int width, int height) {
+  tools::GifPicture gif;
+  gif.width = uint16_t(width);
+  gif.height = uint16_t(height);
+  gif.global_palette = {0, 0, 0, 252, 252, 252};
+  tools::GifFrame frame;
+  frame.width = uint16_t(width);
+  frame.height = uint16_t(height);
+  for (int y = 0; y < height; ++y) frame.pixels.insert(frame.pixels.end(), size_t(width), y % 2);
   gif.frames.push_back(frame);
   return tools::WriteGif(gif);
 }
@@ -323,8 +358,10 @@ class WindowJob : public ::testing::Test {
     dir.write("PIC.GIF", TestGif());
     dir.write("PLAIN.GIF", PlainGif());
   }
-  void Start(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{VISTREL_BINARY};
+  // The program with `args`; or, `program_first` false, the command `args` that runs it.
+  void Start(const std::vector<std::string>& args, bool program_first = true) {
+    std::vector<std::string> argv;
+    if (program_first) argv.push_back(VISTREL_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     ASSERT_TRUE(job.start(argv, dir.path(), /*foreground=*/true,
                           {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
@@ -353,15 +390,76 @@ TEST_F(WindowJob, TheUsersWindowSizeStaysForTheNextItem) {
 }
 
 // --scale=5 would make 320x200 1600x1200 on a 1280x1024 desktop: the largest that fits instead,
-// said on standard error.
+// said on standard error once.
 TEST_F(WindowJob, AScaleLargerThanTheDesktopTakesTheLargestThatFits) {
-  Start({"--scale=5", "PIC.GIF", "X320", "Y200", "P"});
+  // Standard error goes to a file (the shell hands the job on to the program with exec), the
+  // terminal stays the program's input and output.
+  Start({"/bin/sh", "-c", "exec '" VISTREL_BINARY "' \"$@\" 2>stderr.txt", "sh", "--scale=5",
+         "PIC.GIF", "X320", "Y200", "P"},
+        /*program_first=*/false);
   const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
   ASSERT_FALSE(window.empty());
   const host::Rect fits = host::WindowSize(W, H, 0, 1280, 1024);
   ExpectShowsThePictureScaled(x, window, dir.path("shot.ppm"), fits.w, fits.h);
   ASSERT_TRUE(job.type("q"));
   EXPECT_EQ(job.wait(), 0);
+  const std::vector<uint8_t> err = dir.read("stderr.txt");
+  EXPECT_EQ(std::string(err.begin(), err.end()),
+            "vistrel: --scale=5 does not fit the screen (1280x1024): the window is " +
+                std::to_string(host::FittingScale(W, H, 1280, 1024)) + " times the picture\n");
+}
+
+// The tall-pixel modes in a window whose height is no whole multiple of theirs (2.4 and 1.2
+// window rows for each): every source row gets the same share of the window, each window row
+// showing as much of a stripe as it covers, where a plain enlargement makes rows of 2 and 3 (or
+// 1 and 2) pixels alternate in bands. The window is 640x480 with `scale`.
+class EqualRows : public WindowJob {
+ protected:
+  void ExpectEqualRows(int w, int h, const std::string& scale) {
+    dir.write("STRIPES.GIF", StripesGif(w, h));
+    Start({scale, "STRIPES.GIF", "X" + std::to_string(w), "Y" + std::to_string(h), "P"});
+    const std::string window = FindWindow(x, "Vistrel - STRIPES.GIF");
+    ASSERT_FALSE(window.empty());
+    const host::Rect r = host::FitPicture(w, h, 640, 480);
+    // How much of window row y the white source rows cover, from the rows' exact places.
+    auto white_share = [&](int y) {
+      double white = 0;
+      for (int row = 1; row < h; row += 2) {
+        const double top = double(row) * r.h / h, bottom = double(row + 1) * r.h / h;
+        white += std::max(0.0, std::min<double>(y + 1, bottom) - std::max<double>(y, top));
+      }
+      return white;
+    };
+    std::string why = "no screenshot";
+    for (int tries = 0; tries < 50 && !why.empty(); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(200ms);
+      const Shot s = Screenshot(x, window, dir.path("shot.ppm"));
+      if (s.w != 640 || s.h != 480) {
+        why = "window is " + std::to_string(s.w) + "x" + std::to_string(s.h);
+        continue;
+      }
+      why.clear();
+      for (int y = 0; y < r.h && why.empty(); ++y) {
+        const double got = s.at(r.x + r.w / 2, r.y + y)[0] / 255.0;
+        // A smooth reduction samples rather than averages: up to a fifth off where rows are
+        // reduced to 0.6; the alternating rows of a plain enlargement are 0.4 off.
+        if (std::abs(got - white_share(y)) > 0.25)
+          why = "window row " + std::to_string(y) + " is " + std::to_string(got) +
+                " white, its share of the white rows is " + std::to_string(white_share(y));
+      }
+    }
+    EXPECT_EQ(why, "");
+    ASSERT_TRUE(job.type("q"));
+    EXPECT_EQ(job.wait(), 0);
+  }
+};
+
+TEST_F(EqualRows, At320x200) {
+  ExpectEqualRows(320, 200, "--scale=2");
+}
+
+TEST_F(EqualRows, At640x400) {
+  ExpectEqualRows(640, 400, "--scale=1");
 }
 
 // The window killed by the X server (xdotool windowkill: the X connection is cut) ends the
