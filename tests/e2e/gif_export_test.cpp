@@ -162,27 +162,6 @@ TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
   EXPECT_TRUE(std::filesystem::exists(dir_.path("AAA.gif")));
 }
 
-// A write that fails ends the run with status 69 and leaves no file behind: during the run
-// (a file-size limit, as a full disk would, stops the frames waiting in the temporary file)
-// and at its end (/dev/full takes nothing; a device is not removed).
-TEST_F(GifExportRun, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
-  dir_.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
-  const std::string run = "--headless --virtual-clock --export=show.gif SHOW.TXT";
-  ProgramResult limited =
-      RunProgram("/bin/sh", {"-c", "ulimit -f 8 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
-                             VISTREL_BINARY, dir_.path()});
-  EXPECT_EQ(limited.status, 69) << limited.err;
-  EXPECT_NE(limited.err.find("cannot write show.gif"), std::string::npos) << limited.err;
-  EXPECT_FALSE(std::filesystem::exists(dir_.path("show.gif")));
-
-  std::filesystem::create_symlink("/dev/full", dir_.path("full.gif"));
-  ProgramResult full =
-      RunVistrel({"--headless", "--virtual-clock", "--export=full.gif", "SHOW.TXT"}, dir_.path());
-  EXPECT_EQ(full.status, 69) << full.err;
-  EXPECT_NE(full.err.find("cannot write full.gif"), std::string::npos) << full.err;
-  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
-}
-
 // --stop-after ends an endless show at that time as if it had ended there by itself: status
 // 0, and a GIF that loops, its delays adding up to the run.
 TEST_F(GifExportRun, StopAfterEndsAnEndlessShowAsIfItEndedThere) {

@@ -7,6 +7,7 @@
 
 #include "host/export/gif_export.h"
 #ifndef __EMSCRIPTEN__
+#include "host/export/video_export.h"
 #include "host/export/webp_export.h"
 #endif
 
@@ -18,7 +19,7 @@ constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".web
 #ifdef __EMSCRIPTEN__
 constexpr std::array<std::string_view, 1> kEndings = {".gif"};
 #else
-constexpr std::array<std::string_view, 2> kEndings = {".gif", ".webp"};
+constexpr std::array<std::string_view, 5> kEndings = {".gif", ".webp", ".mp4", ".mkv", ".webm"};
 #endif
 
 bool EndsWith(std::string_view path, std::string_view ending) {
@@ -60,6 +61,9 @@ std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
 #ifndef __EMSCRIPTEN__
   if (EndsWith(path, ".webp")) return std::make_unique<WebpExport>(path);
+  if (IsVideoExport(path)) {
+    return std::make_unique<VideoExport>(path, options.export_scale, options.export_lossless);
+  }
 #endif
   return std::make_unique<GifExport>(path);
 }
