@@ -20,19 +20,54 @@ bool IsMovie(const FileReport& r) {
   return r.kind == "FLI" || r.kind == "FLC" || r.kind.starts_with("VSL");
 }
 
+// The length of the well-formed UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+size_t Utf8Length(const std::string& text, size_t at) {
+  const unsigned char c = uint8_t(text[at]);
+  size_t n = 0;
+  uint32_t code = 0, least = 0;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2, code = c & 0x1F, least = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3, code = c & 0x0F, least = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4, code = c & 0x07, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + n > text.size()) return 0;
+  for (size_t i = 1; i < n; ++i) {
+    const unsigned char k = uint8_t(text[at + i]);
+    if ((k & 0xC0) != 0x80) return 0;
+    code = code << 6 | (k & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return n;
+}
+
+// A JSON string. File names are bytes: a byte that is not part of a UTF-8 character (a name
+// written on DOS in its own code page) is given as the character of that value, so that the
+// document stays one every JSON reader takes.
 std::string Quoted(const std::string& text) {
   std::string out = "\"";
-  for (unsigned char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    const unsigned char c = uint8_t(text[i]);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += char(c);
-    } else if (c < 0x20) {
+    } else if (c < 0x20 || c >= 0x80) {
+      const size_t n = c >= 0x80 ? Utf8Length(text, i) : 0;
+      if (n > 0) {
+        out.append(text, i, n);
+        i += n;
+        continue;
+      }
       char escape[8];
       std::snprintf(escape, sizeof escape, "\\u%04x", c);
       out += escape;
     } else {
       out += char(c);
     }
+    ++i;
   }
   return out + "\"";
 }

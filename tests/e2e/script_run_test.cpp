@@ -74,6 +74,26 @@ TEST_F(ScriptRun, LinesLoopsLinksAndComments) {
   }
 }
 
+// An endless LOOP line is what the script's author asked for: unlike a movie's own endless
+// passes, a run that can receive no key does not end it after the first pass (here the stop
+// time does), and nothing is said about keys.
+TEST_F(ScriptRun, AScriptsEndlessLoopStaysEndlessWhenNoKeyCanCome) {
+  for (const char* loop : {"LOOP\n", "LOOP 0\n"}) {
+    SCOPED_TRACE(loop);
+    dir_.write("main.txt", std::string("A.FLI L1\nB.FLI L1\n") + loop);
+    run_ = RunRecorded(dir_, {"--stop-after=3", "main.txt"});
+    ASSERT_EQ(run_.result.status, 0) << run_.result.out << run_.result.err;
+    EXPECT_EQ(run_.result.err, "");
+    std::string shown = ShownSequence(run_.shown, pictures_);
+    std::erase(shown, '.');  // the black screen between items
+    EXPECT_NE(shown.find("0123012301230123"), std::string::npos) << shown;
+    ASSERT_FALSE(run_.shown.empty());
+    // Ended by the stop time, within a step of it.
+    EXPECT_GT(run_.shown.back().ms, 2500.0);
+    EXPECT_LT(run_.shown.back().ms, 3020.0);
+  }
+}
+
 TEST_F(ScriptRun, CommentEndsTheParameters) {
   dir_.write("main.txt", "A.FLI H2 # intro S9\n");
   EXPECT_EQ(Items(), "A");

@@ -306,6 +306,23 @@ TEST(Info, CorpusFilesAreReportedAsPlayingMeetsThem) {
   EXPECT_EQ(info.status, first_unplayable);
 }
 
+// File names are bytes: one written in a DOS code page is not UTF-8, and the document must
+// still be JSON (each such byte the character of its value); a UTF-8 name stays as it is.
+TEST(Info, JsonTakesNamesThatAreNotUtf8) {
+  TempDir dir;
+  const std::string latin = "PIC\xe9.TGA", utf8 =
+                                               "\xc3\x87"
+                                               "A.TGA";
+  dir.write(latin, Picture("tga"));
+  dir.write(utf8, Picture("tga"));
+  const JsonRun run = InfoJsonRun({latin, utf8}, dir.path());
+  ASSERT_TRUE(run.valid) << run.raw;
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.fields.at("files.0.path"), "\"PIC\\u00e9.TGA\"");
+  EXPECT_EQ(run.fields.at("files.1.path"), "\"\\u00c7A.TGA\"");
+  EXPECT_NE(run.raw.find(utf8), std::string::npos) << "a UTF-8 name is written as it is";
+}
+
 TEST(Info, WrongUseIsABadHostOption) {
   EXPECT_EQ(RunVistrel({"--info"}).status, 64);
   EXPECT_EQ(RunVistrel({"--json", "A.FLI"}).status, 64);
