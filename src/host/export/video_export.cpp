@@ -45,8 +45,10 @@ std::string Error(int code) {
   return text;
 }
 
+// `what` null: the error says it all (a write that failed: "No space left on device").
 void Check(int code, const char* what) {
-  if (code < 0) throw std::runtime_error(std::string(what) + ": " + Error(code));
+  if (code < 0)
+    throw std::runtime_error(what ? std::string(what) + ": " + Error(code) : Error(code));
 }
 
 // The muxer writes through the export's own file, so that it is the one opened before the run.
@@ -196,7 +198,7 @@ void VideoExport::end(uint64_t) {
   encode(nullptr);
   Check(av_write_trailer(format_), "cannot complete the video");
   avio_flush(format_->pb);
-  if (format_->pb->error < 0) Check(format_->pb->error, "cannot write it");
+  if (format_->pb->error < 0) Check(format_->pb->error, nullptr);
 }
 
 void VideoExport::encode(AVFrame* frame) {
@@ -212,7 +214,7 @@ void VideoExport::encode(AVFrame* frame) {
     }
     av_packet_rescale_ts(packet_, context_->time_base, stream_->time_base);
     packet_->stream_index = stream_->index;
-    Check(av_interleaved_write_frame(format_, packet_), "cannot write it");
+    Check(av_interleaved_write_frame(format_, packet_), nullptr);
   }
 }
 
