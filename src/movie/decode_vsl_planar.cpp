@@ -1,8 +1,9 @@
 // The four-plane VSL decoders: byte codes, plane after plane, into the hidden page, which is
 // then put on display.
-#include "movie/decode_cursor.h"
 #include "movie/decode_vsl.h"
+#include "movie/input_cursor.h"
 #include "movie/planar.h"
+#include "movie/write_cursor.h"
 #include "platform/pc.h"
 
 namespace vistrel {
@@ -24,11 +25,11 @@ template <typename Packet>
 int EachPlane(const uint8_t* source, uint32_t size, Packet packet) {
   const PlanarPage hidden = HiddenPage();
   uint8_t* page = platform::MK_FP(hidden.segment, 0);
-  InCursor in{source, size};
+  InputCursor in = InputCursor::Over(source, size);
   for (int p = 0; p < 4; ++p) {
     SelectPlane(p);
-    OutCursor out{page, VSL_PLANE_BYTES};
-    while (!out.done()) {
+    WriteCursor out = WriteCursor::Flat(page, VSL_PLANE_BYTES);
+    while (!out.finished()) {
       if (!in.has(1) || !packet(in, out)) return 0;
     }
   }
@@ -39,31 +40,31 @@ int EachPlane(const uint8_t* source, uint32_t size, Packet packet) {
 }  // namespace
 
 int DecodeRLL4(const uint8_t* source, uint32_t size) {
-  return EachPlane(source, size, [](InCursor& in, OutCursor& out) {
+  return EachPlane(source, size, [](InputCursor& in, WriteCursor& out) {
     const int8_t b = int8_t(in.byte());
     if (b >= 0) {
       if (!in.has(1)) return false;
-      out.fill(in.byte(), uint32_t(b));
+      out.fill(uint32_t(b), in.byte());
     } else {
       const uint32_t n = uint32_t(-b);
       if (!in.has(n)) return false;
-      out.copy(in.take(n), n);
+      out.copy(n, in);
     }
     return true;
   });
 }
 
 int DecodeDelta4(const uint8_t* source, uint32_t size) {
-  return EachPlane(source, size, [](InCursor& in, OutCursor& out) {
+  return EachPlane(source, size, [](InputCursor& in, WriteCursor& out) {
     const uint8_t b = in.byte();
     if (b & 0x80) {
       const uint32_t n = uint32_t(b & 0x3F) + 1;
       if (b & 0x40) {
         if (!in.has(n)) return false;
-        out.copy(in.take(n), n);
+        out.copy(n, in);
       } else {
         if (!in.has(1)) return false;
-        out.fill(in.byte(), n);
+        out.fill(n, in.byte());
       }
     } else if (b & 0x40) {
       out.skip((uint32_t(b & 0x3F) + 1) * 64);

@@ -94,10 +94,7 @@ int PlayFLC(char* path, char* params) {
   const int32_t t1 = platform::clock();
 
   int result = Pay_Owed(LessLoadTime(loop, t1 - t0));
-  if (result != PLAY_GO_ON) {
-    platform::DosClose(handle);
-    return result;
-  }
+  if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   // A four-plane screen cannot be drawn over by a linear decoder: an item kept there is not
   // kept, and the movie sets its own mode.
   const bool keep_screen = saved_keep != 0 && current_mode != PLANAR_MODE;
@@ -140,14 +137,9 @@ int PlayFLC(char* path, char* params) {
       ctx.flags = uint16_t(ctx.flags & ~FIRST_FRAME);
       ctx.frame_address += frame_size;
       if (ctx.result == 0) Fatal_Error(ERR_FLC_CORRUPT, path);
-      if (program_watch != nullptr) program_watch->frame_drawn();
 
-      result = Hold_Header(loop);
-      if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);
-      if (result != PLAY_GO_ON) {
-        platform::DosClose(handle);
-        return result;
-      }
+      result = After_Frame(loop, frame_no == frames);
+      if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
       if (loop.done != 0) break;
 
       if (rewind) {
@@ -168,20 +160,12 @@ int PlayFLC(char* path, char* params) {
       if (loop.playing != 1) loop.playing = 0;
     }
 
-    switch (Poll_Controls(loop, false)) {
-      case POLL_SPEED:
-        frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);
-        break;
-      case POLL_SNAPSHOT:
-        // The frames live in the memory image, never in the work buffer the writers use.
-        Take_Snapshot(loop, path, frame_no, 0);
-        break;
-      default:
-        break;
+    // The frames live in the memory image, never in the work buffer the snapshot writers use.
+    if (Between_Frames(loop, false, path, frame_no, 0)) {
+      frame_delay = Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed);
     }
   }
-  platform::DosClose(handle);
-  return loop.done == -1 ? 1 : 0;
+  return End_Play(handle, loop, PLAY_GO_ON);
 }
 
 }  // namespace vistrel

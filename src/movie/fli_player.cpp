@@ -57,10 +57,7 @@ int PlayFLI(char* path, char* params) {
   const uint32_t loop_start = Get32(buffer) + FLI_HEADER_SIZE;
 
   int result = Pay_Owed(loop);
-  if (result != PLAY_GO_ON) {
-    platform::DosClose(handle);
-    return result;
-  }
+  if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   SetVideoMode(0x13);
 
   uint32_t frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
@@ -91,14 +88,9 @@ int PlayFLI(char* path, char* params) {
       int shown = PlayFLIFrame(buffer, frame_delay);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_FLI_CORRUPT, path);
-      if (program_watch != nullptr) program_watch->frame_drawn();
 
-      result = Hold_Header(loop);
-      if (result == PLAY_GO_ON && frame_no == frames) result = End_Pass(loop);
-      if (result != PLAY_GO_ON) {
-        platform::DosClose(handle);
-        return result;
-      }
+      result = After_Frame(loop, frame_no == frames);
+      if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
       if (loop.done != 0) break;
 
       if (rewind) {
@@ -113,20 +105,13 @@ int PlayFLI(char* path, char* params) {
       if (loop.playing != 1) loop.playing = 0;
     }
 
-    switch (Poll_Controls(loop, true)) {
-      case POLL_SPEED:
-        frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
-        break;
-      case POLL_SNAPSHOT:
-        // The writers use the whole work buffer, where the next frame's header waits.
-        Take_Snapshot(loop, path, frame_no, FLI_FRAME_HEADER);
-        break;
-      default:
-        break;
+    // A snapshot keeps the next frame's header, which waits at the front of the work buffer the
+    // writers use.
+    if (Between_Frames(loop, true, path, frame_no, FLI_FRAME_HEADER)) {
+      frame_delay = Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed);
     }
   }
-  platform::DosClose(handle);
-  return loop.done == -1 ? 1 : 0;
+  return End_Play(handle, loop, PLAY_GO_ON);
 }
 
 }  // namespace vistrel

@@ -1,8 +1,8 @@
 #pragma once
-// A bounded read cursor over one chunk's data, shared by the FLI and FLC decoders. Every read is
-// checked against the bytes the chunk holds. A cursor over a movie's memory image also slides
-// the 64 KiB image window 48 KiB on whenever a read would pass the window's end, so a chunk of
-// any size is read through the window and never past it.
+// A bounded read cursor over one chunk's data (or one VSL frame's), shared by the FLI, FLC and VSL
+// decoders. Every read is checked against the bytes the chunk holds. A cursor over a movie's memory
+// image also slides the 64 KiB image window 48 KiB on whenever a read would pass the window's end,
+// so a chunk of any size is read through the window and never past it.
 #include <cstdint>
 
 namespace vistrel {

@@ -9,6 +9,7 @@
 #include "display/palette.h"
 #include "input/control_keys.h"
 #include "input/timer.h"
+#include "platform/dos.h"
 #include "platform/runtime.h"
 
 namespace vistrel {
@@ -113,6 +114,19 @@ int End_Pass(PlaybackLoop& loop) {
     loop.header_pending = 1;
   }
   return PLAY_GO_ON;
+}
+
+int After_Frame(PlaybackLoop& loop, bool pass_over) {
+  if (program_watch != nullptr) program_watch->frame_drawn();
+  const int result = Hold_Header(loop);
+  if (result != PLAY_GO_ON || !pass_over) return result;
+  return End_Pass(loop);
+}
+
+int End_Play(int handle, const PlaybackLoop& loop, int result) {
+  platform::DosClose(handle);
+  if (result != PLAY_GO_ON) return result;
+  return loop.done == -1 ? 1 : 0;
 }
 
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command) {

@@ -42,13 +42,24 @@ void Start_Play(PlaybackLoop& loop);
 int Hold_Header(PlaybackLoop& loop);
 // After the last frame of a pass: may end the item (done = 1) or the call.
 int End_Pass(PlaybackLoop& loop);
+// After every frame shown: tells the watcher, holds the first frame of a pass (Hold_Header),
+// then End_Pass when the frame was the last of a pass.
+int After_Frame(PlaybackLoop& loop, bool pass_over);
 // Between frames: takes the control commands and the player's own keys. The FLI and VSL
 // players go on to the keyboard after a control command; the FLC player does not.
 int Poll_Controls(PlaybackLoop& loop, bool keys_after_command);
+// Closes the movie and gives what the player returns: `result` when a hold step ended the call
+// (anything but PLAY_GO_ON), else 1 when the viewer quit and 0 when the item is over.
+int End_Play(int handle, const PlaybackLoop& loop, int result);
 // After POLL_SNAPSHOT: saves the frame on screen in the format of snap_kind, named after the
 // movie and `frame` (the number of the frame on screen as the player counts it). The writers
 // use the whole work buffer; its first `keep_bytes` bytes (at most 16: the header of the
-// player's next frame) are put back afterwards. A snapshot that cannot be written is let go.
+// player's next frame) are put back afterwards. On the four-plane display the page on display is
+// saved, and the display comes back as it was. A snapshot that cannot be written is let go.
 void Take_Snapshot(PlaybackLoop& loop, const char* movie, uint16_t frame, uint16_t keep_bytes);
+// Between frames, the step each player takes: Poll_Controls, and the snapshot it asks for
+// (Take_Snapshot of `frame`). True when the speed changed.
+bool Between_Frames(PlaybackLoop& loop, bool keys_after_command, const char* movie, uint16_t frame,
+                    uint16_t keep_bytes);
 
 }  // namespace vistrel

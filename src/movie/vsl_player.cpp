@@ -12,7 +12,6 @@
 #include "memory/memory.h"
 #include "movie/decode.h"
 #include "movie/frame_clock.h"
-#include "movie/planar.h"
 #include "movie/playback.h"
 #include "platform/dos.h"
 
@@ -38,10 +37,7 @@ int PlayVSL(char* path, char* params) {
   const int handle = platform::DosOpen(path, 0);
   if (handle == -1) Fatal_Error(ERR_NOT_FOUND, path);
   int result = Pay_Owed(loop);
-  if (result != PLAY_GO_ON) {
-    platform::DosClose(handle);
-    return result;
-  }
+  if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   SetVideoMode(0x13);
   if (program_watch != nullptr) program_watch->movie(WatchedMovie::VSL, 320, 200, 0);
 
@@ -87,38 +83,19 @@ int PlayVSL(char* path, char* params) {
       const int shown = PlayVSLFrame(buffer, work_buffer2);
       rewindCount = 2;
       if (!shown) Fatal_Error(ERR_VSL_EOF, path);
-      if (program_watch != nullptr) program_watch->frame_drawn();
 
-      result = Hold_Header(loop);
-      if (result == PLAY_GO_ON && at_end) result = End_Pass(loop);
-      if (result != PLAY_GO_ON) {
-        platform::DosClose(handle);
-        return result;
-      }
+      result = After_Frame(loop, at_end);
+      if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
       if (loop.done != 0) break;
       std::memmove(buffer, next, VSL_FRAME_HEADER);
       if (loop.playing == 2) loop.playing = 0;
     }
 
-    switch (Poll_Controls(loop, true)) {
-      case POLL_SNAPSHOT: {
-        // The next frame's header waits at the front of the work buffer, where the page on
-        // display is laid out as one linear picture for the writers; it is put back after.
-        uint8_t header[VSL_FRAME_HEADER];
-        std::memcpy(header, buffer, VSL_FRAME_HEADER);
-        Leave_Planar(work_buffer);
-        Take_Snapshot(loop, path, frame_index, 0);
-        Reenter_Planar();
-        std::memcpy(buffer, header, VSL_FRAME_HEADER);
-        break;
-      }
-      default:
-        // Speed keys change only the factor: the next frame's delay is scaled as it is read.
-        break;
-    }
+    // A snapshot keeps the next frame's header, which waits at the front of the work buffer.
+    // Speed keys change only the factor: the next frame's delay is scaled as it is read.
+    Between_Frames(loop, true, path, frame_index, VSL_FRAME_HEADER);
   }
-  platform::DosClose(handle);
-  return loop.done == -1 ? 1 : 0;
+  return End_Play(handle, loop, PLAY_GO_ON);
 }
 
 }  // namespace vistrel

@@ -31,7 +31,7 @@ void WriteCursor::NextWindow() {
   window_left = pagesize;
 }
 
-void WriteCursor::fill(uint32_t n, uint8_t value) {
+void WriteCursor::FillAcross(uint32_t n, uint8_t value) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   while (w > 0) {

@@ -1,10 +1,11 @@
 #pragma once
-// The bounded write cursor shared by the FLI and FLC decoders. It writes one row (or, for FLI,
-// the rest of the 320x200 screen) through the write window: first it drops the pixels hidden
-// at the left, then it writes as many as there is room for, and whatever passes the room is
-// dropped. So no run, skip or copy can write outside the part of the screen it was given,
-// whatever the movie's data says. A banked cursor moves the window on when a run reaches its
-// end, and a 2-byte pattern keeps its alternation across the window end and the left edge.
+// The bounded write cursor shared by the FLI, FLC and VSL decoders. It writes one row (or, for
+// FLI, the rest of the 320x200 screen; for VSL, the whole picture or one plane of a page) through
+// the write window: first it drops the pixels hidden at the left, then it writes as many as there
+// is room for, and whatever passes the room is dropped. So no run, skip or copy can write outside
+// the part of the screen it was given, whatever the movie's data says. A banked cursor moves the
+// window on when a run reaches its end, and a 2-byte pattern keeps its alternation across the
+// window end and the left edge.
 #include <cstdint>
 #include <cstring>
 
@@ -27,7 +28,14 @@ struct WriteCursor {
 
   bool finished() const { return room == 0 && drop == 0; }
 
-  void fill(uint32_t n, uint8_t value);
+  void fill(uint32_t n, uint8_t value) {
+    if (drop == 0 && n <= room && n <= window_left) {
+      std::memset(pos, value, n);
+      Advance(n);
+    } else {
+      FillAcross(n, value);
+    }
+  }
   // Bytes k of the run (k from 0) take lo when k is even and hi when it is odd.
   void fill_words(uint32_t n, uint8_t lo, uint8_t hi) {
     // Most runs of a delta frame are short and lie inside the row and the window: written here,
@@ -42,7 +50,12 @@ struct WriteCursor {
   // Copies n bytes from the cursor; false (nothing more read) when the chunk holds fewer.
   bool copy(uint32_t n, InputCursor& in) {
     if (drop == 0 && n <= room && n <= window_left && n <= COPY_PIECE && in.has(n)) {
-      ShortCopy(pos, in.take(n), n);
+      // The runs of delta frames are short; whole-picture frames copy long ones, which the
+      // library's own copy moves faster.
+      if (n <= SHORT_COPY)
+        ShortCopy(pos, in.take(n), n);
+      else
+        std::memcpy(pos, in.take(n), n);
       Advance(n);
       return true;
     }
@@ -58,6 +71,7 @@ struct WriteCursor {
  private:
   // The largest piece read from the input window at once.
   static constexpr uint32_t COPY_PIECE = 0x1000;
+  static constexpr uint32_t SHORT_COPY = 64;
   static void Pattern(uint8_t* at, uint32_t n, uint8_t even, uint8_t odd) {
     const uint16_t word = uint16_t(even | odd << 8);
     uint32_t i = 0;
@@ -71,6 +85,7 @@ struct WriteCursor {
     window_left -= n;
   }
   // The general cases: dropped pixels at the left, the row's end, the window's end.
+  void FillAcross(uint32_t n, uint8_t value);
   void FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi);
   bool CopyAcross(uint32_t n, InputCursor& in);
   void SkipAcross(uint32_t n);
