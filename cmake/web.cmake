@@ -10,6 +10,10 @@ endforeach()
 file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp
      ${CMAKE_SOURCE_DIR}/src/host/export/*.cpp)
 list(APPEND web_sources ${page_sources})
+# The WebP and video exports are the native program's (their encoders are libraries the page
+# does not have): the page's export writes GIF only.
+list(FILTER web_sources EXCLUDE REGEX
+     "/src/host/export/(webp_export|video_export|video_encoder|spooled_export|picture_spool)\\.cpp$")
 # The window, its keys and the PNG files of --frames are the native host's; the page has its own.
 list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/sdl_screen.cpp
      ${CMAKE_SOURCE_DIR}/src/host/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/src/host/png_writer.cpp

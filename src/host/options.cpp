@@ -243,6 +243,19 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
       if (!ParseDrive(value, out, error)) return false;
     } else if (name == "--export") {
       if (!ParseExport(value, out, error)) return false;
+    } else if (name == "--export-scale") {
+      uint32_t s = 0;
+      if (!ParseUnsigned(value, 8, s) || s == 0) {
+        error = "--export-scale must be a whole number from 1 to 8";
+        return false;
+      }
+      out.export_scale = int(s);
+    } else if (name == "--export-quality") {
+      if (value != "lossless" && value != "lossy") {
+        error = "--export-quality must be lossy or lossless";
+        return false;
+      }
+      out.export_lossless = value == "lossless";
     } else if (name == "--stop-after") {
       double seconds = 0;
       if (!ParseSeconds(value, seconds) || !(seconds > 0)) {
@@ -271,6 +284,12 @@ bool ParseOptions(int argc, char** argv, Options& out, int& first_program_arg, s
       return false;
     }
   }
+  if ((out.export_scale != 0 || out.export_lossless) &&
+      !(out.export_file && IsVideoExport(*out.export_file))) {
+    error = "--export-scale and --export-quality need --export=FILE ending in one of " +
+            VideoExportFormats();
+    return false;
+  }
   first_program_arg = i;
   return true;
 }
@@ -288,7 +307,11 @@ std::string Usage() {
          "character\n"
          "  --frames=DIR         write every changed picture as DIR/NNNNNN.png and DIR/frames.log\n"
          "  --export=FILE        write everything the run shows, with its timing, as one\n"
-         "                       animated GIF (.gif)\n"
+         "                       animated GIF (.gif), lossless animated WebP (.webp) or video\n"
+         "                       (.mp4, .mkv, .webm)\n"
+         "  --export-scale=N     a video's pixels as N x N blocks (default 2 below 400 lines,\n"
+         "                       else 1)\n"
+         "  --export-quality=Q   a video's quality: lossy (default) or lossless\n"
          "  --stop-after=SECONDS end the run after SECONDS of its clock, as if the show had\n"
          "                       ended there by itself\n"
          "  --ems=KIB            free expanded memory, 0 for no EMS driver (default 65536)\n"

@@ -66,7 +66,7 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   if (options.ems_kib > 0) ems_ = std::make_unique<Ems>(pc_, options.ems_kib);
   if (options.xms_kib > 0) xms_ = std::make_unique<Xms>(pc_, options.xms_kib);
   if (options.export_file) {
-    export_ = host::MakeExport(*options.export_file);
+    export_ = host::MakeExport(options);
     dos_->hide(*options.export_file);
   }
   display_ = AttachDisplayAdapter(pc_, options_, *clock_, export_.get());

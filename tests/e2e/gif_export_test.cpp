@@ -5,73 +5,18 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/export_support.h"
 #include "e2e/fli_run_support.h"
-#include "lib/gif_writer.h"
-#include "lib/picture_pattern.h"
 
 namespace vistrel::test {
 namespace {
 
-const char* const kPython = "/usr/bin/python3";
 const char* const kIdentify = "/usr/bin/identify";
 const char* const kGiftext = "/usr/bin/giftext";
-
-bool Installed(const char* program) {
-  return std::filesystem::exists(program);
-}
-
-bool HasPillow() {
-  return Installed(kPython) && RunProgram(kPython, {"-c", "import PIL"}).status == 0;
-}
-
-// A frame as Pillow reads it: for each size of picture the run showed, the picture of that
-// size taken from its middle, and whether everything around it is black.
-struct ReadFrame {
-  int ms = 0;
-  std::map<std::pair<int, int>, std::pair<uint32_t, bool>> inner;
-};
-struct ReadGif {
-  int width = 0, height = 0;
-  std::string loop;  // "none" without a loop extension
-  std::vector<ReadFrame> frames;
-};
-
-ReadGif ReadWithPillow(const std::string& gif, const std::vector<ShownPicture>& shown) {
-  std::vector<std::string> args = {VISTREL_SOURCE_DIR "/tests/e2e/gif_frames.py", gif};
-  std::vector<std::pair<int, int>> sizes;
-  for (const ShownPicture& p : shown) {
-    if (std::find(sizes.begin(), sizes.end(), std::pair(p.width, p.height)) != sizes.end()) {
-      continue;
-    }
-    sizes.emplace_back(p.width, p.height);
-    args.push_back(std::to_string(p.width) + "x" + std::to_string(p.height));
-  }
-  ProgramResult r = RunProgram(kPython, args);
-  EXPECT_EQ(r.status, 0) << r.err;
-  ReadGif read;
-  std::istringstream in(r.out);
-  size_t count = 0;
-  in >> read.width >> read.height >> read.loop >> count;
-  for (size_t i = 0; i < count; ++i) {
-    ReadFrame f;
-    in >> f.ms;
-    for (const auto& size : sizes) {
-      std::string crc;
-      bool black = false;
-      in >> crc >> black;
-      f.inner[size] = {uint32_t(std::stoul(crc, nullptr, 16)), black};
-    }
-    if (!in) break;
-    read.frames.push_back(f);
-  }
-  EXPECT_EQ(read.frames.size(), count);
-  return read;
-}
 
 // Delays in 1/100 s as another reader finds them, one per frame.
 std::vector<int> DelaysWithImageMagick(const std::string& gif) {
@@ -101,14 +46,7 @@ class GifExportRun : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HasPillow()) GTEST_SKIP() << "Pillow is not installed (python3-pil; run scripts/setup)";
-    WriteMovie(dir_, "A.FLI",
-               {Picture(10, 20, 30, 0), Picture(40, 20, 30, 1), Picture(40, 50, 30, 2)}, 5);
-    tools::GifPicture picture;
-    picture.width = 160;
-    picture.height = 120;
-    picture.global_palette = tools::GreyRampPalette();
-    picture.frames.push_back({0, 0, 160, 120, tools::PhotoPixels(160, 120), {}, false});
-    dir_.write("B.GIF", tools::WriteGif(picture));
+    WriteShowFiles(dir_);
   }
 
   // Runs with --frames and --export; the pictures of both are compared.
@@ -162,7 +100,7 @@ class GifExportRun : public ::testing::Test {
 
   TempDir dir_;
   MovieRun run_;
-  ReadGif gif_;
+  ReadAnimation gif_;
 };
 
 TEST_F(GifExportRun, AShowThatEndsByItselfLoops) {
@@ -222,27 +160,6 @@ TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
   run_ = RunRecorded(dir_, {"--export=AAA.gif", "SHOW.TXT"});
   EXPECT_EQ(run_.result.status, 0) << run_.result.out;
   EXPECT_TRUE(std::filesystem::exists(dir_.path("AAA.gif")));
-}
-
-// A write that fails ends the run with status 69 and leaves no file behind: during the run
-// (a file-size limit, as a full disk would, stops the frames waiting in the temporary file)
-// and at its end (/dev/full takes nothing; a device is not removed).
-TEST_F(GifExportRun, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
-  dir_.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
-  const std::string run = "--headless --virtual-clock --export=show.gif SHOW.TXT";
-  ProgramResult limited =
-      RunProgram("/bin/sh", {"-c", "ulimit -f 8 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
-                             VISTREL_BINARY, dir_.path()});
-  EXPECT_EQ(limited.status, 69) << limited.err;
-  EXPECT_NE(limited.err.find("cannot write show.gif"), std::string::npos) << limited.err;
-  EXPECT_FALSE(std::filesystem::exists(dir_.path("show.gif")));
-
-  std::filesystem::create_symlink("/dev/full", dir_.path("full.gif"));
-  ProgramResult full =
-      RunVistrel({"--headless", "--virtual-clock", "--export=full.gif", "SHOW.TXT"}, dir_.path());
-  EXPECT_EQ(full.status, 69) << full.err;
-  EXPECT_NE(full.err.find("cannot write full.gif"), std::string::npos) << full.err;
-  EXPECT_TRUE(std::filesystem::exists("/dev/full"));
 }
 
 // --stop-after ends an endless show at that time as if it had ended there by itself: status

@@ -130,7 +130,7 @@ TEST(ShownPictures, TheLastFrameOfAMovieThatEndsTheRunIsShownAndExported) {
     EXPECT_EQ(run.shown.back().crc, frames.back());
     if (!pillow) continue;
     const ProgramResult read =
-        RunProgram("/usr/bin/python3", {VISTREL_SOURCE_DIR "/tests/e2e/gif_frames.py", gif});
+        RunProgram("/usr/bin/python3", {VISTREL_SOURCE_DIR "/tests/e2e/animation_frames.py", gif});
     ASSERT_EQ(read.status, 0) << read.err;
     // The reader prints the screen, then a line per frame ending with its CRC and a flag.
     std::istringstream lines(read.out);

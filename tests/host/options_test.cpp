@@ -125,7 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--drive=C", "LETTER:DIR"}, BadCase{"--drive=1:/", "LETTER:DIR"},
                       BadCase{"--drive=C:", "LETTER:DIR"},
                       BadCase{"--drive=C:/no/such/folder", "/no/such/folder is not a folder"},
-                      BadCase{"--export=show.png", ".gif"}, BadCase{"--export=.gif", ".gif"}));
+                      BadCase{"--export=show.png", ".gif, .webp, .mp4, .mkv, .webm"},
+                      BadCase{"--export=.gif", ".gif"},
+                      BadCase{"--export-scale=0", "--export-scale"},
+                      BadCase{"--export-scale=9", "--export-scale"},
+                      BadCase{"--export-quality=best", "lossy or lossless"},
+                      BadCase{"--export-scale=2", ".mp4, .mkv, .webm"}));
+
+// The scale and quality are a video's: with any other export (or none) they are refused.
+TEST(Options, TheVideoExportsScaleAndQuality) {
+  Parsed p = Parse({"--export-scale=3", "--export=Show.WebM", "--export-quality=lossless", "A"});
+  ASSERT_TRUE(p.ok) << p.error;
+  EXPECT_EQ(p.options.export_scale, 3);
+  EXPECT_TRUE(p.options.export_lossless);
+  Parsed defaults = Parse({"--export=show.mp4", "A"});
+  EXPECT_EQ(defaults.options.export_scale, 0) << "by the screen's height";
+  EXPECT_FALSE(defaults.options.export_lossless);
+  for (const char* other : {"--export=show.gif", "--export=show.webp"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(Parse({other, "--export-quality=lossless", "A"}).ok);
+    EXPECT_FALSE(Parse({"--export-scale=2", other, "A"}).ok);
+  }
+}
 
 TEST(Options, ADriveGivenTwiceIsRefused) {
   Parsed p = Parse({"--drive=C:/", "--drive=c:.", "A.FLI"});

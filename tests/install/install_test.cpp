@@ -96,6 +96,11 @@ TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
   EXPECT_NE(fields.out.find(std::string("Version: ") + VISTREL_VERSION), std::string::npos);
   EXPECT_NE(fields.out.find("libsdl2"), std::string::npos) << fields.out;
   EXPECT_NE(fields.out.find("libpng"), std::string::npos) << fields.out;
+  // The exports' encoders.
+  for (const char* library :
+       {"libwebpmux", "libwebp7", "libavformat", "libavcodec", "libavutil", "libswscale"}) {
+    EXPECT_NE(fields.out.find(library), std::string::npos) << library << ": " << fields.out;
+  }
 
   // Unpacked as an ordinary user can, into a root of its own.
   const std::string root = dir.path("root");

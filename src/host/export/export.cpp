@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <span>
 
 #include "host/export/gif_export.h"
+#ifndef __EMSCRIPTEN__
+#include "host/export/video_export.h"
+#include "host/export/webp_export.h"
+#endif
 
 namespace vistrel::host {
 
 namespace {
 
+constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".webm"};
+#ifdef __EMSCRIPTEN__
 constexpr std::array<std::string_view, 1> kEndings = {".gif"};
+#else
+constexpr std::array<std::string_view, 5> kEndings = {".gif", ".webp", ".mp4", ".mkv", ".webm"};
+#endif
 
 bool EndsWith(std::string_view path, std::string_view ending) {
   if (path.size() <= ending.size()) return false;
@@ -18,21 +28,43 @@ bool EndsWith(std::string_view path, std::string_view ending) {
                     [](char a, char b) { return std::tolower(uint8_t(b)) == a; });
 }
 
-}  // namespace
-
-std::string ExportFormats() {
+std::string List(std::span<const std::string_view> endings) {
   std::string list;
-  for (std::string_view e : kEndings)
-    list += std::string(list.empty() ? "" : ", ") + std::string(e);
+  for (std::string_view e : endings) list += std::string(list.empty() ? "" : ", ") + std::string(e);
   return list;
 }
 
-bool IsExportFormat(std::string_view path) {
-  return std::any_of(kEndings.begin(), kEndings.end(),
+bool AnyEnding(std::span<const std::string_view> endings, std::string_view path) {
+  return std::any_of(endings.begin(), endings.end(),
                      [path](std::string_view e) { return EndsWith(path, e); });
 }
 
-std::unique_ptr<Export> MakeExport(const std::string& path) {
+}  // namespace
+
+std::string ExportFormats() {
+  return List(kEndings);
+}
+
+bool IsExportFormat(std::string_view path) {
+  return AnyEnding(kEndings, path);
+}
+
+std::string VideoExportFormats() {
+  return List(kVideoEndings);
+}
+
+bool IsVideoExport(std::string_view path) {
+  return AnyEnding(kVideoEndings, path);
+}
+
+std::unique_ptr<Export> MakeExport(const Options& options) {
+  const std::string& path = *options.export_file;
+#ifndef __EMSCRIPTEN__
+  if (EndsWith(path, ".webp")) return std::make_unique<WebpExport>(path);
+  if (IsVideoExport(path)) {
+    return std::make_unique<VideoExport>(path, options.export_scale, options.export_lossless);
+  }
+#endif
   return std::make_unique<GifExport>(path);
 }
 

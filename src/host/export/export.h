@@ -32,12 +32,16 @@ class Export {
   virtual bool finish(uint64_t now_ns, bool loop) = 0;
 };
 
-// The file name endings the export knows, as the help and the errors list them.
+// The file name endings the export knows, as the help and the errors list them (the page
+// writes GIF only: the WebP and video encoders are the native program's).
 std::string ExportFormats();
 // True when `path` ends in one of them (any case).
 bool IsExportFormat(std::string_view path);
-// The writer for `path`. It is created at once, so that a file that cannot be written is
-// refused before the run: throws DisplayUnavailable then.
-std::unique_ptr<Export> MakeExport(const std::string& path);
+// The endings of the video formats, and whether `path` ends in one of them (any case).
+std::string VideoExportFormats();
+bool IsVideoExport(std::string_view path);
+// The writer for options.export_file. It is created at once, so that a file that cannot be
+// written is refused before the run: throws DisplayUnavailable then.
+std::unique_ptr<Export> MakeExport(const Options& options);
 
 }  // namespace vistrel::host

@@ -1,12 +1,8 @@
 #include "host/export/gif_export.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
-#include <filesystem>
 
 #include "host/display_unavailable.h"
 #include "host/export/gif_lzw.h"
@@ -19,7 +15,6 @@ constexpr uint64_t kCentisecondNs = 10'000'000;
 constexpr uint32_t kMaxDelay = 0xFFFF;
 // Readers show shorter delays as 1/10 s.
 constexpr uint64_t kMinDelay = 2;
-constexpr uint64_t kProgressEveryMs = 200;
 
 void Put16(std::FILE* f, uint32_t value) {
   std::fputc(int(value & 0xFF), f);
@@ -45,36 +40,21 @@ void PutSubBlocks(std::FILE* f, const std::vector<uint8_t>& codes) {
   std::fputc(0, f);
 }
 
-uint64_t WallMs() {
-  using namespace std::chrono;
-  return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
-
 }  // namespace
 
-GifExport::GifExport(std::string path) : path_(std::move(path)) {
-  out_ = std::fopen(path_.c_str(), "wb");
-  if (!out_) throw DisplayUnavailable("cannot write " + path_ + ": " + std::strerror(errno));
+GifExport::GifExport(std::string path) : path_(std::move(path)), file_(path_), progress_(path_) {
   spool_ = std::tmpfile();
   if (!spool_) {
-    std::fclose(out_);
     throw DisplayUnavailable(std::string("cannot make a temporary file: ") + std::strerror(errno));
   }
-  show_progress_ = ::isatty(2) == 1;
 }
 
 GifExport::~GifExport() {
-  // Never finished: the run never started (the window could not be opened, say).
-  if (out_) discard();
   if (spool_) std::fclose(spool_);
 }
 
 void GifExport::discard() {
-  std::fclose(out_);
-  out_ = nullptr;
-  // Only a file of our own goes: --export=/dev/null stays.
-  std::error_code error;
-  if (std::filesystem::is_regular_file(path_, error)) std::remove(path_.c_str());
+  file_.discard();
 }
 
 uint64_t GifExport::centiseconds(uint64_t time_ns) const {
@@ -147,18 +127,10 @@ bool GifExport::finish(uint64_t now_ns, bool loop) {
   const uint64_t end_ns = std::max(blank_ ? blank_ns_ : now_ns, frames_.back().time_ns);
   const bool written = write_file(end_ns, loop);
   const int error = errno;
-  const bool closed = std::fflush(out_) == 0 && !std::ferror(out_);
-  if (!written || !closed) {
-    discard();
-    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), std::strerror(error));
-    return false;
-  }
-  const bool ok = std::fclose(out_) == 0;
-  out_ = nullptr;
-  if (!ok) {
-    std::error_code ignored;
-    if (std::filesystem::is_regular_file(path_, ignored)) std::remove(path_.c_str());
-    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), std::strerror(errno));
+  if (!written) file_.discard();
+  if (!written || !file_.close()) {
+    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(),
+                 std::strerror(written ? errno : error));
     return false;
   }
   progress(end_ns, true);
@@ -177,18 +149,18 @@ bool GifExport::write_file(uint64_t end_ns, bool loop) {
     if (f.coded.table == global) global_bits = std::max(global_bits, f.coded.code_size);
   }
 
-  std::fputs("GIF89a", out_);
-  Put16(out_, width_);
-  Put16(out_, height_);
+  std::fputs("GIF89a", out());
+  Put16(out(), width_);
+  Put16(out(), height_);
   // A global table, 8 bits per primary, not sorted.
-  std::fputc(0x80 | 0x70 | (global_bits - 1), out_);
-  std::fputc(0, out_);
-  std::fputc(0, out_);
-  PutTable(out_, coder_.table(global), size_t(1) << global_bits);
+  std::fputc(0x80 | 0x70 | (global_bits - 1), out());
+  std::fputc(0, out());
+  std::fputc(0, out());
+  PutTable(out(), coder_.table(global), size_t(1) << global_bits);
   if (loop) {
-    std::fputs("\x21\xFF\x0BNETSCAPE2.0\x03\x01", out_);
-    Put16(out_, 0);  // again and again
-    std::fputc(0, out_);
+    std::fputs("\x21\xFF\x0BNETSCAPE2.0\x03\x01", out());
+    Put16(out(), 0);  // again and again
+    std::fputc(0, out());
   }
   std::vector<uint64_t> delays(frames_.size());
   for (size_t i = 0; i < frames_.size(); ++i) {
@@ -212,40 +184,40 @@ bool GifExport::write_file(uint64_t end_ns, bool loop) {
     }
     if (!write_frame(frames_[i], uint32_t(delay), global)) return false;
   }
-  std::fputc(0x3B, out_);
-  return std::ferror(out_) == 0;
+  std::fputc(0x3B, out());
+  return std::ferror(out()) == 0;
 }
 
 bool GifExport::write_frame(const Frame& frame, uint32_t delay_cs, uint32_t global) {
   const GifCodedFrame& coded = frame.coded;
   // Graphic control: left in place for the next frame to change.
-  std::fputs("\x21\xF9\x04", out_);
-  std::fputc(coded.transparent >= 0 ? 0x05 : 0x04, out_);
-  Put16(out_, delay_cs);
-  std::fputc(coded.transparent >= 0 ? coded.transparent : 0, out_);
-  std::fputc(0, out_);
+  std::fputs("\x21\xF9\x04", out());
+  std::fputc(coded.transparent >= 0 ? 0x05 : 0x04, out());
+  Put16(out(), delay_cs);
+  std::fputc(coded.transparent >= 0 ? coded.transparent : 0, out());
+  std::fputc(0, out());
 
   const bool whole_screen = coded.whole && (coded.width != width_ || coded.height != height_);
-  std::fputc(0x2C, out_);
+  std::fputc(0x2C, out());
   if (whole_screen) {
     // The first picture of a smaller screen: in the middle of a black one.
-    Put16(out_, 0);
-    Put16(out_, 0);
-    Put16(out_, width_);
-    Put16(out_, height_);
+    Put16(out(), 0);
+    Put16(out(), 0);
+    Put16(out(), width_);
+    Put16(out(), height_);
   } else {
-    Put16(out_, (width_ - coded.width) / 2 + coded.left);
-    Put16(out_, (height_ - coded.height) / 2 + coded.top);
-    Put16(out_, coded.rect_width);
-    Put16(out_, coded.rect_height);
+    Put16(out(), (width_ - coded.width) / 2 + coded.left);
+    Put16(out(), (height_ - coded.height) / 2 + coded.top);
+    Put16(out(), coded.rect_width);
+    Put16(out(), coded.rect_height);
   }
   if (coded.table == global) {
-    std::fputc(0, out_);
+    std::fputc(0, out());
   } else {
-    std::fputc(0x80 | (coded.code_size - 1), out_);
-    PutTable(out_, coder_.table(coded.table), size_t(1) << coded.code_size);
+    std::fputc(0x80 | (coded.code_size - 1), out());
+    PutTable(out(), coder_.table(coded.table), size_t(1) << coded.code_size);
   }
-  std::fputc(coded.code_size, out_);
+  std::fputc(coded.code_size, out());
 
   codes_.resize(frame.data_size);
   if (std::fseek(spool_, frame.data_at, SEEK_SET) != 0 ||
@@ -265,20 +237,12 @@ bool GifExport::write_frame(const Frame& frame, uint32_t delay_cs, uint32_t glob
     }
     codes_ = LzwEncode(screen.data(), screen.size(), coded.code_size);
   }
-  PutSubBlocks(out_, codes_);
+  PutSubBlocks(out(), codes_);
   return true;
 }
 
 void GifExport::progress(uint64_t time_ns, bool done) {
-  if (!show_progress_) return;
-  const uint64_t now = WallMs();
-  if (!done && now - last_progress_ms_ < kProgressEveryMs) return;
-  last_progress_ms_ = now;
-  const double seconds = double(time_ns - start_ns_) / 1e9;
-  std::fprintf(stderr, "\rvistrel: %s %s: %zu frames, %.1f s\033[K%s",
-               done ? "exported" : "exporting", path_.c_str(), frames_.size(), seconds,
-               done ? "\n" : "");
-  std::fflush(stderr);
+  progress_.show(frames_.size(), double(time_ns - start_ns_) / 1e9, done);
 }
 
 }  // namespace vistrel::host

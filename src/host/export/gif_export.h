@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "host/export/export.h"
+#include "host/export/export_file.h"
+#include "host/export/export_progress.h"
 #include "host/export/gif_frame_coder.h"
 #include "host/screen.h"
 
@@ -48,10 +50,11 @@ class GifExport : public Export {
   bool write_file(uint64_t end_ns, bool loop);
   bool write_frame(const Frame& frame, uint32_t delay_cs, uint32_t global);
   void discard();
+  std::FILE* out() const { return file_.get(); }
   void progress(uint64_t time_ns, bool done);
 
   std::string path_;
-  std::FILE* out_ = nullptr;
+  ExportFile file_;
   std::FILE* spool_ = nullptr;
   GifFrameCoder coder_;
   std::vector<Frame> frames_;
@@ -66,8 +69,7 @@ class GifExport : public Export {
   bool blank_ = false;
   bool finished_ = false;
   bool written_ = true;  // what finish() said
-  bool show_progress_ = false;
-  uint64_t last_progress_ms_ = 0;
+  ExportProgress progress_;
 };
 
 }  // namespace vistrel::host

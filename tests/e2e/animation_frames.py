@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Reads an animated GIF with Pillow, for the export tests.
+"""Reads an animated GIF or WebP with Pillow, for the export tests.
 
-Usage: gif_frames.py FILE.gif [WxH ...]
+Usage: animation_frames.py FILE [WxH ...]
 Prints the screen ("WIDTH HEIGHT LOOP FRAMES", LOOP being "none" without a loop extension), then
 one line per frame: its duration in ms, then for each size given (the whole frame when none is)
 the CRC-32 of the RGB bytes of the picture of that size taken from the middle of the frame, and

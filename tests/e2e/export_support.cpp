@@ -1,0 +1,65 @@
+#include "e2e/export_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "lib/gif_writer.h"
+#include "lib/picture_pattern.h"
+
+namespace vistrel::test {
+
+void WriteShowFiles(const TempDir& dir) {
+  WriteMovie(dir, "A.FLI", {Picture(10, 20, 30, 0), Picture(40, 20, 30, 1), Picture(40, 50, 30, 2)},
+             5);
+  tools::GifPicture picture;
+  picture.width = 160;
+  picture.height = 120;
+  picture.global_palette = tools::GreyRampPalette();
+  picture.frames.push_back({0, 0, 160, 120, tools::PhotoPixels(160, 120), {}, false});
+  dir.write("B.GIF", tools::WriteGif(picture));
+}
+
+bool Installed(const char* program) {
+  return std::filesystem::exists(program);
+}
+
+bool HasPillow() {
+  return Installed(kPython) && RunProgram(kPython, {"-c", "import PIL"}).status == 0;
+}
+
+ReadAnimation ReadWithPillow(const std::string& file, const std::vector<ShownPicture>& shown) {
+  std::vector<std::string> args = {VISTREL_SOURCE_DIR "/tests/e2e/animation_frames.py", file};
+  std::vector<std::pair<int, int>> sizes;
+  for (const ShownPicture& p : shown) {
+    if (std::find(sizes.begin(), sizes.end(), std::pair(p.width, p.height)) != sizes.end()) {
+      continue;
+    }
+    sizes.emplace_back(p.width, p.height);
+    args.push_back(std::to_string(p.width) + "x" + std::to_string(p.height));
+  }
+  ProgramResult r = RunProgram(kPython, args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  ReadAnimation read;
+  std::istringstream in(r.out);
+  size_t count = 0;
+  in >> read.width >> read.height >> read.loop >> count;
+  for (size_t i = 0; i < count; ++i) {
+    ReadFrame f;
+    in >> f.ms;
+    for (const auto& size : sizes) {
+      std::string crc;
+      bool black = false;
+      in >> crc >> black;
+      f.inner[size] = {uint32_t(std::stoul(crc, nullptr, 16)), black};
+    }
+    if (!in) break;
+    read.frames.push_back(f);
+  }
+  EXPECT_EQ(read.frames.size(), count);
+  return read;
+}
+
+}  // namespace vistrel::test
