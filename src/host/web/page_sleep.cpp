@@ -12,9 +12,11 @@ double last_yield_ms = 0.0;
 
 }  // namespace
 
-// A timer sleeps for whole milliseconds, and browsers hold a chain of timers to 4 ms or more;
-// a wait shorter than a millisecond only lets the page's pending work run (a message to itself
-// comes back at once), so that a program spinning close to a retrace still sees it on time.
+// A timer sleeps for whole milliseconds, and browsers hold a chain of timers to 4 ms or more:
+// a wait of nothing only lets the page's pending work run (a message to itself comes back at
+// once); any other wait, the idle between polls included, takes at least a timer's turn. A
+// program spinning close to a retrace does not idle, and a retrace slept through is still
+// reported by the next read.
 EM_ASYNC_JS(void, vistrel_page_sleep, (double ms), { await Module.vistrelHost.sleep(ms); });
 
 void PageSleep(uint64_t ns) {

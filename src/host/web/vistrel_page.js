@@ -14,8 +14,8 @@ var Vistrel = (function () {
 
   var current = null; // the run that has the keyboard; an older one is left asleep
 
-  // A wait shorter than a timer's millisecond only lets the page's pending work run: a message
-  // to itself comes back at once, without the 4 ms browsers hold chained timers to.
+  // Handing the page its turn without waiting: a message to itself comes back at once, without
+  // the 4 ms browsers hold chained timers to.
   var channel = new MessageChannel();
   var woken = [];
   channel.port1.onmessage = function () {
@@ -77,7 +77,11 @@ var Vistrel = (function () {
         // A run replaced by a newer one stays asleep for good.
         if (host.stopped) return new Promise(function () {});
         offerSnapshots();
-        if (ms < 1) return yieldNow();
+        // Only a wait of nothing at all (the program handing the page its turn) comes back at
+        // once; a short idle between polls takes a timer's turn, so that a waiting program
+        // does not keep a core busy with messages to itself.
+        if (ms <= 0) return yieldNow();
+        if (ms < 1) ms = 1;
         return new Promise(function (resolve) {
           setTimeout(resolve, ms);
         });
