@@ -29,6 +29,8 @@ struct WriteCursor {
   bool finished() const { return room == 0 && drop == 0; }
 
   void fill(uint32_t n, uint8_t value) {
+    // A run of nothing writes nothing: a hidden cursor has no place to hand the library's fill.
+    if (n == 0) return;
     if (drop == 0 && n <= room && n <= window_left) {
       std::memset(pos, value, n);
       Advance(n);

@@ -64,6 +64,22 @@ TEST_P(WriteCursorTest, WritesWhatThePlainRowModelSays) {
   EXPECT_EQ(in.left, data.size() - read) << c.what << ": every copied byte is read, shown or not";
 }
 
+// A hidden row's cursor has no place at all: every run passes through it, an empty one too,
+// without handing the library a null place (the sanitized build stops at that).
+TEST(WriteCursor, AHiddenCursorTakesEveryRunEvenAnEmptyOne) {
+  WriteCursor out = WriteCursor::Hidden();
+  std::vector<uint8_t> data(8, 1);
+  InputCursor in = InputCursor::Over(data.data(), uint32_t(data.size()));
+  for (uint32_t n : {0u, 3u}) {
+    out.fill(n, 5);
+    out.fill_words(n, 1, 2);
+    out.skip(n);
+    EXPECT_TRUE(out.copy(n, in));
+  }
+  EXPECT_EQ(in.left, 5u) << "a copied run is read, shown or not";
+  EXPECT_TRUE(out.finished());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Rows, WriteCursorTest,
     ::testing::Values(
