@@ -54,7 +54,8 @@ class Xvfb {
     // end that the leak checker would blame on the run.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     manager_ = Start({"openbox"}, -1);
-    for (int i = 0; i < 100 && !manager_ready(); ++i) std::this_thread::sleep_for(100ms);
+    // On a busy machine (every test starting at once) the manager may take its time.
+    for (int i = 0; i < 300 && !manager_ready(); ++i) std::this_thread::sleep_for(100ms);
   }
   ~Xvfb() {
     for (pid_t pid : {manager_, server_}) {
