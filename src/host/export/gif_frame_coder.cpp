@@ -18,6 +18,20 @@ uint32_t Distance(uint32_t a, uint32_t b) {
   return sum;
 }
 
+// How many of pixels[from, to) show each index. Counted four ways, so that a count never waits
+// on the one before.
+std::array<uint32_t, 256> Tally(const std::vector<uint8_t>& index, std::span<const uint32_t> pixels,
+                                size_t from, size_t to) {
+  std::array<std::array<uint32_t, 256>, 4> counts{};
+  size_t i = from;
+  for (; i + 4 <= to; i += 4) {
+    for (size_t k = 0; k < 4; ++k) ++counts[k][index[pixels[i + k]]];
+  }
+  for (; i < to; ++i) ++counts[0][index[pixels[i]]];
+  for (size_t j = 0; j < 256; ++j) counts[0][j] += counts[1][j] + counts[2][j] + counts[3][j];
+  return counts[0];
+}
+
 }  // namespace
 
 uint32_t GifFrameCoder::colour_at(const Picture& picture, size_t pixel) const {
@@ -35,19 +49,19 @@ void GifFrameCoder::rebuild_lookup() {
   lookup_.clear();
   const GifTable& table = tables_.back();
   for (int j = 0; j < 256; ++j) {
-    if (table.assigned[size_t(j)]) lookup_.emplace(table.colours[size_t(j)], uint8_t(j));
+    if (table.assigned[size_t(j)]) lookup_.add(table.colours[size_t(j)], uint8_t(j));
   }
 }
 
 int GifFrameCoder::slot_for(uint32_t colour) {
-  if (auto found = lookup_.find(colour); found != lookup_.end()) return found->second;
+  if (const int found = lookup_.find(colour); found >= 0) return found;
   // An entry never used keeps the table as it is for the frames that already refer to it.
   GifTable* table = &tables_.back();
   for (int j = 0; j < 256; ++j) {
     if (!table->assigned[size_t(j)]) {
       table->assigned.set(size_t(j));
       table->colours[size_t(j)] = colour;
-      lookup_.emplace(colour, uint8_t(j));
+      lookup_.add(colour, uint8_t(j));
       return j;
     }
   }
@@ -60,16 +74,16 @@ int GifFrameCoder::slot_for(uint32_t colour) {
     }
     const uint32_t old = table->colours[size_t(j)];
     table->colours[size_t(j)] = colour;
-    if (auto at = lookup_.find(old); at != lookup_.end() && at->second == j) {
-      lookup_.erase(at);
+    if (lookup_.find(old) == j) {
+      lookup_.erase(old);
       for (int k = 0; k < 256; ++k) {
         if (table->colours[size_t(k)] == old && table->assigned[size_t(k)]) {
-          lookup_.emplace(old, uint8_t(k));
+          lookup_.add(old, uint8_t(k));
           break;
         }
       }
     }
-    lookup_[colour] = uint8_t(j);
+    lookup_.set(colour, uint8_t(j));
     return j;
   }
   return -1;
@@ -77,20 +91,25 @@ int GifFrameCoder::slot_for(uint32_t colour) {
 
 // Gives the changed pixels of the rectangle their indices. False when the table has no room;
 // the indices are then half done, and the caller starts over with a table of its own.
-bool GifFrameCoder::index_changes(const Picture& picture, const std::vector<uint32_t>& changed) {
-  for (uint32_t p : changed) --uses_[index_[p]];
-  uint32_t last_colour = 0xFFFFFFFFu;
-  int last_slot = 0;
-  for (uint32_t p : changed) {
-    const uint32_t colour = colour_at(picture, p);
-    if (colour != last_colour) {
-      last_slot = slot_for(colour);
-      if (last_slot < 0) return false;
-      last_colour = colour;
+bool GifFrameCoder::index_changes(const Picture& picture, std::span<const uint32_t> changed) {
+  const std::array<uint32_t, 256> gone = Tally(index_, changed, 0, changed.size());
+  for (size_t j = 0; j < 256; ++j) uses_[j] -= gone[j];
+  // The new indices are counted in stretches, all those so far before a colour takes an entry
+  // (which goes by the counts), the rest at the end.
+  size_t counted = 0;
+  for (size_t i = 0; i < changed.size(); ++i) {
+    const uint32_t colour = colour_at(picture, changed[i]);
+    int slot = lookup_.find(colour);
+    if (slot < 0) {
+      const std::array<uint32_t, 256> added = Tally(index_, changed, counted, i);
+      for (size_t j = 0; j < 256; ++j) uses_[j] += added[j];
+      counted = i;
+      if ((slot = slot_for(colour)) < 0) return false;
     }
-    index_[p] = uint8_t(last_slot);
-    ++uses_[size_t(last_slot)];
+    index_[changed[i]] = uint8_t(slot);
   }
+  const std::array<uint32_t, 256> added = Tally(index_, changed, counted, changed.size());
+  for (size_t j = 0; j < 256; ++j) uses_[j] += added[j];
   return true;
 }
 
@@ -108,8 +127,9 @@ void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
   rgb_ = picture.rgb;
   const size_t pixels = size_t(width_) * height_;
   index_.assign(pixels, 0);
-  std::vector<uint32_t> all(pixels);
-  for (size_t i = 0; i < pixels; ++i) all[i] = uint32_t(i);
+  if (changed_.size() < pixels) changed_.resize(pixels);
+  for (size_t i = 0; i < pixels; ++i) changed_[i] = uint32_t(i);
+  const std::span<const uint32_t> all(changed_.data(), pixels);
   if (tables_.empty()) start_table(false);
   uses_.fill(0);
   uses_[0] = uint32_t(pixels);
@@ -136,7 +156,7 @@ void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
   // Black, for the screen around a smaller picture: held by an entry no pixel needs, or the
   // darkest colour when there is none.
   int black = -1;
-  if (auto found = lookup_.find(0); found != lookup_.end()) black = found->second;
+  if (const int found = lookup_.find(0); found >= 0) black = found;
   if (black < 0) black = slot_for(0);
   if (black < 0) {
     const GifTable& table = tables_.back();
@@ -195,25 +215,35 @@ bool GifFrameCoder::code_fade(const Picture& picture, GifCodedFrame& out) {
     if (seen[j]) remapped.colours[j] = colours[j];
   }
   rebuild_lookup();
-  std::vector<uint32_t> changed;
-  for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
-    for (uint32_t x = out.left; x < uint32_t(out.left + out.rect_width); ++x) {
-      const size_t p = size_t(y) * width_ + x;
-      if (std::memcmp(&rgb_[p * 3], &picture.rgb[p * 3], 3) != 0) changed.push_back(uint32_t(p));
-    }
-  }
-  encode_rect(picture, out, changed);
+  encode_rect(picture, out, find_changes(picture, out));
   return true;
 }
 
-void GifFrameCoder::code_changes(const Picture& picture, GifCodedFrame& out) {
-  std::vector<uint32_t> changed;
+// The pixels of the rectangle that changed, in order.
+std::span<const uint32_t> GifFrameCoder::find_changes(const Picture& picture,
+                                                      const GifCodedFrame& out) {
+  const size_t span = size_t(out.rect_width) * 3;
+  if (changed_.size() < size_t(out.rect_width) * out.rect_height) {
+    changed_.resize(size_t(out.rect_width) * out.rect_height);
+  }
+  uint32_t* next = changed_.data();
   for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
-    for (uint32_t x = out.left; x < uint32_t(out.left + out.rect_width); ++x) {
-      const size_t p = size_t(y) * width_ + x;
-      if (std::memcmp(&rgb_[p * 3], &picture.rgb[p * 3], 3) != 0) changed.push_back(uint32_t(p));
+    const uint32_t first = y * width_ + out.left;
+    const uint8_t* was = &rgb_[size_t(first) * 3];
+    const uint8_t* now = &picture.rgb[size_t(first) * 3];
+    if (std::memcmp(was, now, span) == 0) continue;
+    // Every pixel is written, and the place moves on past those that changed: no branch to
+    // mispredict where changed and unchanged pixels mix.
+    for (uint32_t x = 0; x < out.rect_width; ++x, was += 3, now += 3) {
+      *next = first + x;
+      next += (was[0] ^ now[0]) | (was[1] ^ now[1]) | (was[2] ^ now[2]) ? 1 : 0;
     }
   }
+  return {changed_.data(), size_t(next - changed_.data())};
+}
+
+void GifFrameCoder::code_changes(const Picture& picture, GifCodedFrame& out) {
+  const std::span<const uint32_t> changed = find_changes(picture, out);
   if (!index_changes(picture, changed)) {
     whole_frame(picture, out);
     return;
@@ -225,39 +255,41 @@ void GifFrameCoder::code_changes(const Picture& picture, GifCodedFrame& out) {
 // transparent, if an index is left for that: the shorter is kept. `changed` lists the pixels
 // that changed, in order.
 void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
-                                const std::vector<uint32_t>& changed) {
-  std::bitset<256> used;
-  rect_.clear();
-  int max_index = 0, max_changed = 0;
-  size_t next = 0;
-  std::vector<uint8_t> same;  // 1 where the pixel stayed
+                                std::span<const uint32_t> changed) {
+  const size_t width = out.rect_width;
+  rect_.resize(width * out.rect_height);
   for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
-    const size_t row = size_t(y) * width_;
-    for (uint32_t x = out.left; x < uint32_t(out.left + out.rect_width); ++x) {
-      const uint8_t j = index_[row + x];
-      rect_.push_back(j);
-      max_index = std::max<int>(max_index, j);
-      const bool is_changed = next < changed.size() && changed[next] == row + x;
-      if (is_changed) {
-        ++next;
-        used.set(j);
-        max_changed = std::max<int>(max_changed, j);
-      }
-      same.push_back(!is_changed);
-    }
-    std::memcpy(&rgb_[(row + out.left) * 3], &picture.rgb[(row + out.left) * 3],
-                size_t(out.rect_width) * 3);
+    const size_t first = size_t(y) * width_ + out.left;
+    std::memcpy(&rect_[(y - out.top) * width], &index_[first], width);
+    std::memcpy(&rgb_[first * 3], &picture.rgb[first * 3], width * 3);
   }
   out.table = uint32_t(tables_.size() - 1);
   table_shared_ = true;
-  encode(out, rect_, max_index);
-  if (changed.size() == rect_.size() || used.all()) return;
+  encode(out, rect_, *std::max_element(rect_.begin(), rect_.end()));
+  if (changed.size() == rect_.size()) return;
+  std::bitset<256> used;
+  int max_changed = 0;
+  for (uint32_t p : changed) {
+    const uint8_t j = index_[p];
+    used.set(j);
+    max_changed = std::max<int>(max_changed, j);
+  }
+  if (used.all()) return;
   int transparent = 0;
   while (used[size_t(transparent)]) ++transparent;
-  for (size_t i = 0; i < rect_.size(); ++i) {
-    if (same[i]) rect_[i] = uint8_t(transparent);
+  size_t next = 0;
+  for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
+    const size_t first = size_t(y) * width_ + out.left;
+    uint8_t* row = &rect_[(y - out.top) * width];
+    for (size_t x = 0; x < width; ++x) {
+      if (next < changed.size() && changed[next] == first + x) {
+        ++next;
+      } else {
+        row[x] = uint8_t(transparent);
+      }
+    }
   }
-  GifCodedFrame clear = out;
+  GifCodedFrame clear;
   encode(clear, rect_, std::max(max_changed, transparent));
   if (clear.codes.size() < out.codes.size()) {
     out.codes = std::move(clear.codes);

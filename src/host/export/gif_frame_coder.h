@@ -14,9 +14,10 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <unordered_map>
+#include <span>
 #include <vector>
 
+#include "host/export/colour_slots.h"
 #include "host/screen.h"
 
 namespace vistrel::host {
@@ -48,19 +49,19 @@ class GifFrameCoder {
  private:
   bool code_fade(const Picture& picture, GifCodedFrame& out);
   void code_changes(const Picture& picture, GifCodedFrame& out);
-  bool index_changes(const Picture& picture, const std::vector<uint32_t>& changed);
+  std::span<const uint32_t> find_changes(const Picture& picture, const GifCodedFrame& out);
+  bool index_changes(const Picture& picture, std::span<const uint32_t> changed);
   int slot_for(uint32_t colour);
   void start_table(bool from_current);
   void rebuild_lookup();
-  void encode_rect(const Picture& picture, GifCodedFrame& out,
-                   const std::vector<uint32_t>& changed);
+  void encode_rect(const Picture& picture, GifCodedFrame& out, std::span<const uint32_t> changed);
   void encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index) const;
   uint32_t colour_at(const Picture& picture, size_t pixel) const;
   void whole_frame(const Picture& picture, GifCodedFrame& out);
 
   std::vector<GifTable> tables_;
-  bool table_shared_ = false;                     // a frame already refers to the newest table
-  std::unordered_map<uint32_t, uint8_t> lookup_;  // colour to an entry of the newest table
+  bool table_shared_ = false;  // a frame already refers to the newest table
+  ColourSlots lookup_;         // colour to an entry of the newest table
   // The composed picture: its size, colours and the index of every pixel.
   uint16_t width_ = 0, height_ = 0;
   std::vector<uint8_t> rgb_;
@@ -68,6 +69,7 @@ class GifFrameCoder {
   std::array<uint32_t, 256> uses_{};  // pixels per index
   // Scratch, kept to spare the allocations.
   std::vector<uint8_t> rect_;
+  std::vector<uint32_t> changed_;  // room for the pixels of the rectangle that changed
 };
 
 }  // namespace vistrel::host
