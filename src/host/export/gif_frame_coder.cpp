@@ -1,6 +1,7 @@
 #include "host/export/gif_frame_coder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/export/gif_lzw.h"
@@ -113,12 +114,12 @@ bool GifFrameCoder::index_changes(const Picture& picture, std::span<const uint32
   return true;
 }
 
-void GifFrameCoder::encode(GifCodedFrame& out, const std::vector<uint8_t>& indices,
-                           int max_index) const {
+void GifFrameCoder::encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index,
+                           const uint8_t* other) {
   int bits = 2;
   while ((1 << bits) <= max_index) ++bits;
   out.code_size = bits;
-  out.codes = LzwEncode(indices.data(), indices.size(), bits);
+  out.codes = plans_.encode(indices.data(), indices.size(), bits, other);
 }
 
 void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
@@ -277,20 +278,30 @@ void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
   if (used.all()) return;
   int transparent = 0;
   while (used[size_t(transparent)]) ++transparent;
+  // A pixel that stayed may also keep its own index, where that makes a longer string, as long
+  // as the index needs no wider codes than the transparent rectangle does.
+  const int max_clear = std::max(max_changed, transparent);
+  int wide = 4;
+  while (wide <= max_clear) wide *= 2;
+  other_.resize(rect_.size());
   size_t next = 0;
   for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
     const size_t first = size_t(y) * width_ + out.left;
     uint8_t* row = &rect_[(y - out.top) * width];
+    uint8_t* either = &other_[(y - out.top) * width];
     for (size_t x = 0; x < width; ++x) {
+      const uint8_t j = row[x];
       if (next < changed.size() && changed[next] == first + x) {
         ++next;
+        either[x] = j;
       } else {
         row[x] = uint8_t(transparent);
+        either[x] = j >= wide ? uint8_t(transparent) : j;
       }
     }
   }
   GifCodedFrame clear;
-  encode(clear, rect_, std::max(max_changed, transparent));
+  encode(clear, rect_, max_clear, other_.data());
   if (clear.codes.size() < out.codes.size()) {
     out.codes = std::move(clear.codes);
     out.code_size = clear.code_size;
