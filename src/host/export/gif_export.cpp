@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "host/display_unavailable.h"
 #include "host/export/gif_lzw.h"
@@ -42,7 +43,7 @@ void PutSubBlocks(std::FILE* f, const std::vector<uint8_t>& codes) {
 
 }  // namespace
 
-GifExport::GifExport(std::string path) : path_(std::move(path)), file_(path_), progress_(path_) {
+GifExport::GifExport(std::string path) : TimedExport(std::move(path)) {
   spool_ = std::tmpfile();
   if (!spool_) {
     throw DisplayUnavailable(std::string("cannot make a temporary file: ") + std::strerror(errno));
@@ -53,89 +54,34 @@ GifExport::~GifExport() {
   if (spool_) std::fclose(spool_);
 }
 
-void GifExport::discard() {
-  file_.discard();
-}
-
 uint64_t GifExport::centiseconds(uint64_t time_ns) const {
-  return (time_ns - start_ns_ + kCentisecondNs / 2) / kCentisecondNs;
+  return (time_ns - start_ns() + kCentisecondNs / 2) / kCentisecondNs;
 }
 
-void GifExport::add(const Picture& picture, uint64_t time_ns) {
-  if (finished_) return;
-  if (pictures_++ == 0) start_ns_ = time_ns;
-  blank_ = false;
-  if (has_pending_) {
-    if (centiseconds(time_ns) - centiseconds(pending_ns_) < kMinDelay) {
-      pending_ = picture;  // in the place and from the time of the one too short to be seen
-      return;
-    }
-    emit_pending();
-  }
-  pending_ = picture;
-  pending_ns_ = time_ns;
-  has_pending_ = true;
-  progress(time_ns, false);
+bool GifExport::too_short(uint64_t from_ns, uint64_t to_ns) const {
+  return centiseconds(to_ns) - centiseconds(from_ns) < kMinDelay;
 }
 
-void GifExport::emit_pending() {
-  has_pending_ = false;
-  Frame frame{pending_ns_, {}, 0, 0};
-  if (!coder_.code(pending_, frame.coded)) return;  // back to the picture already there
+bool GifExport::take(Picture& picture, uint64_t time_ns) {
+  Frame frame{time_ns, {}, 0, 0};
+  if (!coder_.code(picture, frame.coded)) return false;  // back to the picture already there
   if (std::fseek(spool_, 0, SEEK_END) != 0 || (frame.data_at = std::ftell(spool_)) < 0 ||
       std::fwrite(frame.coded.codes.data(), 1, frame.coded.codes.size(), spool_) !=
           frame.coded.codes.size()) {
-    const int error = errno;
-    finished_ = true;
-    written_ = false;
-    discard();
-    throw ExportFailed("cannot write " + path_ + " (its temporary file): " + std::strerror(error));
+    throw ExportFailed("cannot write " + path() + " (its temporary file): " + std::strerror(errno));
   }
   width_ = std::max(width_, frame.coded.width);
   height_ = std::max(height_, frame.coded.height);
   frame.data_size = frame.coded.codes.size();
   frame.coded.codes = {};
   frames_.push_back(std::move(frame));
-}
-
-void GifExport::blank(uint64_t time_ns) {
-  if (blank_) return;
-  blank_ = true;
-  blank_ns_ = time_ns;
-}
-
-bool GifExport::finish(uint64_t now_ns, bool loop) {
-  if (finished_) return written_;
-  finished_ = true;
-  written_ = false;
-  // A picture from the very end on (a run stopped at its time) was never seen.
-  if (has_pending_ && pending_ns_ >= now_ns && !frames_.empty()) has_pending_ = false;
-  if (has_pending_) {
-    try {
-      emit_pending();
-    } catch (const ExportFailed& e) {
-      std::fprintf(stderr, "vistrel: %s\n", e.what());
-      return false;
-    }
-  }
-  if (frames_.empty()) {
-    discard();
-    std::fprintf(stderr, "vistrel: nothing was shown, so %s was not written\n", path_.c_str());
-    written_ = true;
-    return true;
-  }
-  const uint64_t end_ns = std::max(blank_ ? blank_ns_ : now_ns, frames_.back().time_ns);
-  const bool written = write_file(end_ns, loop);
-  const int error = errno;
-  if (!written) file_.discard();
-  if (!written || !file_.close()) {
-    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(),
-                 std::strerror(written ? errno : error));
-    return false;
-  }
-  progress(end_ns, true);
-  written_ = true;
   return true;
+}
+
+double GifExport::write(uint64_t end_ns, bool loop) {
+  end_ns = std::max(end_ns, frames_.back().time_ns);
+  if (!write_file(end_ns, loop)) throw std::runtime_error(std::strerror(errno));
+  return double(end_ns - start_ns()) / 1e9;
 }
 
 bool GifExport::write_file(uint64_t end_ns, bool loop) {
@@ -239,10 +185,6 @@ bool GifExport::write_frame(const Frame& frame, uint32_t delay_cs, uint32_t glob
   }
   PutSubBlocks(out(), codes_);
   return true;
-}
-
-void GifExport::progress(uint64_t time_ns, bool done) {
-  progress_.show(frames_.size(), double(time_ns - start_ns_) / 1e9, done);
 }
 
 }  // namespace vistrel::host

@@ -15,15 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "host/export/export.h"
-#include "host/export/export_file.h"
-#include "host/export/export_progress.h"
 #include "host/export/gif_frame_coder.h"
+#include "host/export/timed_export.h"
 #include "host/screen.h"
 
 namespace vistrel::host {
 
-class GifExport : public Export {
+class GifExport : public TimedExport {
  public:
   // Opens FILE (so that a path that cannot be written is refused before the run); throws
   // DisplayUnavailable when it cannot.
@@ -32,13 +30,12 @@ class GifExport : public Export {
   GifExport(const GifExport&) = delete;
   GifExport& operator=(const GifExport&) = delete;
 
-  void add(const Picture& picture, uint64_t time_ns) override;
-  void blank(uint64_t time_ns) override;
-  bool finish(uint64_t now_ns, bool loop) override;
-
   uint32_t frames() const { return uint32_t(frames_.size()); }
 
  private:
+  bool too_short(uint64_t from_ns, uint64_t to_ns) const override;
+  bool take(Picture& picture, uint64_t time_ns) override;
+  double write(uint64_t end_ns, bool loop) override;
   struct Frame {
     uint64_t time_ns;
     GifCodedFrame coded;  // its codes are in the spool
@@ -46,30 +43,14 @@ class GifExport : public Export {
     size_t data_size;
   };
   uint64_t centiseconds(uint64_t time_ns) const;
-  void emit_pending();
   bool write_file(uint64_t end_ns, bool loop);
   bool write_frame(const Frame& frame, uint32_t delay_cs, uint32_t global);
-  void discard();
-  std::FILE* out() const { return file_.get(); }
-  void progress(uint64_t time_ns, bool done);
 
-  std::string path_;
-  ExportFile file_;
   std::FILE* spool_ = nullptr;
   GifFrameCoder coder_;
   std::vector<Frame> frames_;
   std::vector<uint8_t> indices_, codes_;
-  Picture pending_;  // the newest picture, a frame once it has lasted long enough
-  uint64_t pending_ns_ = 0;
-  bool has_pending_ = false;
-  uint64_t start_ns_ = 0;
-  uint32_t pictures_ = 0;
   uint16_t width_ = 0, height_ = 0;  // the largest screen so far
-  uint64_t blank_ns_ = 0;
-  bool blank_ = false;
-  bool finished_ = false;
-  bool written_ = true;  // what finish() said
-  ExportProgress progress_;
 };
 
 }  // namespace vistrel::host

@@ -12,86 +12,35 @@ constexpr uint64_t kMillisecondNs = 1'000'000;
 
 }  // namespace
 
-SpooledExport::SpooledExport(std::string path)
-    : path_(std::move(path)), file_(path_), progress_(path_) {}
+SpooledExport::SpooledExport(std::string path) : TimedExport(std::move(path)) {}
 
 SpooledExport::~SpooledExport() = default;
 
 uint64_t SpooledExport::ms(uint64_t time_ns) const {
-  return (time_ns - start_ns_ + kMillisecondNs / 2) / kMillisecondNs;
+  return (time_ns - start_ns() + kMillisecondNs / 2) / kMillisecondNs;
 }
 
-void SpooledExport::add(const Picture& picture, uint64_t time_ns) {
-  if (finished_) return;
-  if (pictures_++ == 0) start_ns_ = time_ns;
-  blank_ = false;
-  if (has_pending_) {
-    if (ms(time_ns) == ms(pending_ns_)) {
-      pending_ = picture;  // in the place and from the time of the one too short to be seen
-      return;
-    }
-    spool_pending();
-  }
-  pending_ = picture;
-  pending_ns_ = time_ns;
-  has_pending_ = true;
-  progress_.show(starts_ms_.size(), double(time_ns - start_ns_) / 1e9, false);
+bool SpooledExport::too_short(uint64_t from_ns, uint64_t to_ns) const {
+  return ms(to_ns) == ms(from_ns);
 }
 
-void SpooledExport::spool_pending() {
-  has_pending_ = false;
-  if (!starts_ms_.empty() && pending_ == last_) return;  // back to the picture already there
-  if (!spool_.put(pending_)) {
-    const int error = errno;
-    finished_ = true;
-    written_ = false;
-    file_.discard();
-    throw ExportFailed("cannot write " + path_ + " (its temporary file): " + std::strerror(error));
+bool SpooledExport::take(Picture& picture, uint64_t time_ns) {
+  if (!starts_ms_.empty() && picture == last_) return false;  // back to the picture already there
+  if (!spool_.put(picture)) {
+    throw ExportFailed("cannot write " + path() + " (its temporary file): " + std::strerror(errno));
   }
-  starts_ms_.push_back(ms(pending_ns_));
-  width_ = std::max(width_, pending_.width);
-  height_ = std::max(height_, pending_.height);
-  std::swap(last_, pending_);
-}
-
-void SpooledExport::blank(uint64_t time_ns) {
-  if (blank_) return;
-  blank_ = true;
-  blank_ns_ = time_ns;
-}
-
-bool SpooledExport::finish(uint64_t now_ns, bool loop) {
-  if (finished_) return written_;
-  finished_ = true;
-  written_ = false;
-  // A picture from the very end on (a run stopped at its time) was never seen.
-  if (has_pending_ && pending_ns_ >= now_ns && !starts_ms_.empty()) has_pending_ = false;
-  try {
-    if (has_pending_) spool_pending();
-  } catch (const ExportFailed& e) {
-    std::fprintf(stderr, "vistrel: %s\n", e.what());
-    return false;
-  }
-  if (starts_ms_.empty()) {
-    file_.discard();
-    std::fprintf(stderr, "vistrel: nothing was shown, so %s was not written\n", path_.c_str());
-    written_ = true;
-    return true;
-  }
-  // The last picture lasts at least a millisecond.
-  const uint64_t end_ms =
-      std::max(ms(std::max(blank_ ? blank_ns_ : now_ns, start_ns_)), starts_ms_.back() + 1);
-  try {
-    encode(end_ms, loop);
-    if (!file_.close()) throw std::runtime_error(std::strerror(errno));
-  } catch (const std::runtime_error& e) {
-    file_.discard();
-    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());
-    return false;
-  }
-  progress_.show(starts_ms_.size(), double(end_ms) / 1e3, true);
-  written_ = true;
+  starts_ms_.push_back(ms(time_ns));
+  width_ = std::max(width_, picture.width);
+  height_ = std::max(height_, picture.height);
+  std::swap(last_, picture);
   return true;
+}
+
+double SpooledExport::write(uint64_t end_ns, bool loop) {
+  // The last picture lasts at least a millisecond.
+  const uint64_t end_ms = std::max(ms(std::max(end_ns, start_ns())), starts_ms_.back() + 1);
+  encode(end_ms, loop);
+  return double(end_ms) / 1e3;
 }
 
 void SpooledExport::encode(uint64_t end_ms, bool loop) {
@@ -112,7 +61,7 @@ void SpooledExport::encode(uint64_t end_ms, bool loop) {
     const uint64_t until = i + 1 < starts_ms_.size() ? starts_ms_[i + 1] : end_ms;
     frame(canvas, starts_ms_[i], until);
     ++i;
-    progress_.show(i, double(starts_ms_[i - 1]) / 1e3, false);
+    progress().show(i, double(starts_ms_[i - 1]) / 1e3, false);
     return true;
   });
   if (!replayed)

@@ -12,15 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "host/export/export.h"
-#include "host/export/export_file.h"
-#include "host/export/export_progress.h"
 #include "host/export/picture_spool.h"
+#include "host/export/timed_export.h"
 #include "host/screen.h"
 
 namespace vistrel::host {
 
-class SpooledExport : public Export {
+class SpooledExport : public TimedExport {
  public:
   // Opens FILE (so that a path that cannot be written is refused before the run); throws
   // DisplayUnavailable when it cannot.
@@ -28,10 +26,6 @@ class SpooledExport : public Export {
   ~SpooledExport() override;
   SpooledExport(const SpooledExport&) = delete;
   SpooledExport& operator=(const SpooledExport&) = delete;
-
-  void add(const Picture& picture, uint64_t time_ns) override;
-  void blank(uint64_t time_ns) override;
-  bool finish(uint64_t now_ns, bool loop) override;
 
  protected:
   // The encoder's side, called when the run has ended; each throws std::runtime_error when
@@ -41,31 +35,17 @@ class SpooledExport : public Export {
   virtual void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) = 0;
   virtual void end(uint64_t end_ms) = 0;
 
-  // The file being written.
-  std::FILE* out() const { return file_.get(); }
-  const std::string& path() const { return path_; }
-
  private:
+  bool too_short(uint64_t from_ns, uint64_t to_ns) const override;
+  bool take(Picture& picture, uint64_t time_ns) override;
+  double write(uint64_t end_ns, bool loop) override;
   uint64_t ms(uint64_t time_ns) const;
-  void spool_pending();
   void encode(uint64_t end_ms, bool loop);
 
-  std::string path_;
-  ExportFile file_;
   PictureSpool spool_;
-  ExportProgress progress_;
   std::vector<uint64_t> starts_ms_;  // of each spooled picture
   uint16_t width_ = 0, height_ = 0;  // the largest screen so far
   Picture last_;                     // the picture spooled last
-  Picture pending_;                  // the newest picture, spooled once it has lasted
-  uint64_t pending_ns_ = 0;
-  bool has_pending_ = false;
-  uint64_t start_ns_ = 0;
-  uint32_t pictures_ = 0;
-  uint64_t blank_ns_ = 0;
-  bool blank_ = false;
-  bool finished_ = false;
-  bool written_ = true;  // what finish() said
 };
 
 }  // namespace vistrel::host

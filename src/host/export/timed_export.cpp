@@ -1,0 +1,80 @@
+#include "host/export/timed_export.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace vistrel::host {
+
+TimedExport::TimedExport(std::string path)
+    : path_(std::move(path)), file_(path_), progress_(path_) {}
+
+void TimedExport::add(const Picture& picture, uint64_t time_ns) {
+  if (finished_) return;
+  if (pictures_++ == 0) start_ns_ = time_ns;
+  blank_ = false;
+  if (has_pending_) {
+    if (too_short(pending_ns_, time_ns)) {
+      pending_ = picture;  // in the place and from the time of the one too short to be seen
+      return;
+    }
+    take_pending();
+  }
+  pending_ = picture;
+  pending_ns_ = time_ns;
+  has_pending_ = true;
+  progress_.show(taken_, double(time_ns - start_ns_) / 1e9, false);
+}
+
+void TimedExport::take_pending() {
+  has_pending_ = false;
+  try {
+    if (take(pending_, pending_ns_)) ++taken_;
+  } catch (const ExportFailed&) {
+    finished_ = true;
+    written_ = false;
+    file_.discard();
+    throw;
+  }
+}
+
+void TimedExport::blank(uint64_t time_ns) {
+  if (blank_) return;
+  blank_ = true;
+  blank_ns_ = time_ns;
+}
+
+bool TimedExport::finish(uint64_t now_ns, bool loop) {
+  if (finished_) return written_;
+  finished_ = true;
+  written_ = false;
+  // A picture from the very end on (a run stopped at its time) was never seen.
+  if (has_pending_ && pending_ns_ >= now_ns && taken_ > 0) has_pending_ = false;
+  try {
+    if (has_pending_) take_pending();
+  } catch (const ExportFailed& e) {
+    std::fprintf(stderr, "vistrel: %s\n", e.what());
+    return false;
+  }
+  if (taken_ == 0) {
+    file_.discard();
+    std::fprintf(stderr, "vistrel: nothing was shown, so %s was not written\n", path_.c_str());
+    written_ = true;
+    return true;
+  }
+  double seconds = 0;
+  try {
+    seconds = write(blank_ ? blank_ns_ : now_ns, loop);
+    if (!file_.close()) throw std::runtime_error(std::strerror(errno));
+  } catch (const std::runtime_error& e) {
+    file_.discard();
+    std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());
+    return false;
+  }
+  progress_.show(taken_, seconds, true);
+  written_ = true;
+  return true;
+}
+
+}  // namespace vistrel::host
