@@ -60,7 +60,10 @@ std::string Trimmed(std::string text) {
 
 std::string ModeName() {
   char text[64];
-  if (current_mode == 0x13) {
+  if (current_mode == PLANAR_MODE) {
+    std::snprintf(text, sizeof text, "%ux%u, four-plane display on mode 13h", unsigned(driver_xres),
+                  unsigned(driver_yres));
+  } else if (current_mode == 0x13) {
     std::snprintf(text, sizeof text, "%ux%u, mode 13h", unsigned(driver_xres),
                   unsigned(driver_yres));
   } else {
@@ -112,6 +115,14 @@ class Watch : public ProgramWatch {
   void frame_drawn() override {
     in_frame_ = false;
     if (palette_changed_) ++report_.palette_frames;
+    // The mode is the one the frames are seen in: a VSL movie enters the four-plane display
+    // with its first frame of that kind, which may come after direct ones.
+    const std::string mode = ModeName();
+    if (frames_drawn_++ == 0) {
+      report_.mode = mode;
+    } else if (!report_.mode.ends_with(mode)) {
+      report_.mode += ", then " + mode;
+    }
   }
 
   void pass_end() override {
@@ -171,7 +182,7 @@ class Watch : public ProgramWatch {
   }
 
  private:
-  // The first frame is drawn: the mode is set and the movie is where it plays from.
+  // The first frame is about to be drawn: the mode is set and the movie is where it plays from.
   void TakeSetting() {
     report_.mode = ModeName();
     if (movie_ != WatchedMovie::FLC) {
@@ -186,6 +197,7 @@ class Watch : public ProgramWatch {
   FileReport& report_;
   std::optional<WatchedMovie> movie_;
   uint32_t frames_started_ = 0;
+  uint32_t frames_drawn_ = 0;
   uint32_t frames_after_pass_ = 0;
   int passes_ = 0;
   bool in_frame_ = false;
