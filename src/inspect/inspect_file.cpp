@@ -14,6 +14,7 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
+#include "control/play_params.h"
 #include "control/program_exit.h"
 #include "control/program_main.h"
 #include "control/program_watch.h"
@@ -56,6 +57,13 @@ std::string Trimmed(std::string text) {
   size_t first = 0;
   while (first < text.size() && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
   return text.substr(first);
+}
+
+// The parameters of a script's item line: what follows the item's name (the line starts with
+// it, as the play list is given it).
+std::string ItemParameters(const std::string& line) {
+  const size_t end = line.find_first_of(" \t");
+  return end == std::string::npos ? "" : line.substr(end);
 }
 
 std::string ModeName() {
@@ -145,7 +153,12 @@ class Watch : public ProgramWatch {
     report_.script.push_back({ScriptLine::Item, Trimmed(text), found ? path : ""});
     if (!found) {
       report_.problems.push_back({ERR_NOT_FOUND, Trimmed(Fatal_Message(ERR_NOT_FOUND, path)), 0});
+      return true;
     }
+    // Playing the item would read its parameters before anything else: one the program
+    // refuses ends the script at this line, with the line's number before the message.
+    std::string parameters = ItemParameters(text);
+    Parse_Parameters(parameters.data(), 0);
     return true;
   }
 

@@ -276,6 +276,46 @@ TEST(Info, AScriptListsItsLinesAndTheNamesNotFound) {
   EXPECT_EQ(run.fields.count("files.0.script.4.line"), 0u) << run.raw;
 }
 
+// An item's parameters are read before its file when the script plays: one the program refuses
+// makes the script unplayable with the status and message playing ends with, at that line.
+TEST(Info, AnItemsBadParameterEndsTheScriptAsPlayingDoes) {
+  TempDir dir;
+  dir.write("A.GIF", Picture("gif"));
+  const struct {
+    const char* lines;
+    int status;
+    int listed;  // the lines listed: up to the one with the bad parameter
+  } scripts[] = {{"A.GIF P1\nA.GIF Q7\nA.GIF\n", 7, 2},
+                 {"A.GIF L40000\n", 9, 1},
+                 {"A.GIF S1.2.3\n", 8, 1},
+                 {"A.GIF S2 K H\nA.GIF I.5 O2 R3\n", 0, 2}};
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.lines);
+    dir.write("SHOW.TXT", script.lines);
+    JsonRun info = InfoJsonRun({"SHOW.TXT"}, dir.path());
+    ASSERT_TRUE(info.valid) << info.raw;
+    const ProgramResult play =
+        RunVistrel({"--headless", "--virtual-clock", "SHOW.TXT"}, dir.path());
+    EXPECT_EQ(play.status, script.status);
+    EXPECT_EQ(info.status, script.status);
+    const std::string listed = "files.0.script." + std::to_string(script.listed - 1) + ".text";
+    const std::string after = "files.0.script." + std::to_string(script.listed) + ".text";
+    EXPECT_EQ(info.fields.count(listed), 1u) << info.raw;
+    EXPECT_EQ(info.fields.count(after), 0u) << info.raw;
+    if (script.status == 0) {
+      EXPECT_EQ(info.fields.count("files.0.problems.0.code"), 0u) << info.raw;
+    } else {
+      EXPECT_EQ(info.fields["files.0.problems.0.message"], JsonText(play.out));
+    }
+  }
+  // A name that is not there comes first, as the script ends there when it plays.
+  dir.write("SHOW.TXT", "MISSING.FLI\nA.GIF Q7\n");
+  JsonRun run = InfoJsonRun({"SHOW.TXT"}, dir.path());
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.fields["files.0.problems.0.code"], "5");
+  EXPECT_EQ(run.fields["files.0.problems.1.code"], "7");
+}
+
 // Files by other programs, damaged ones among them: the inspector ends with the status and the
 // message that playing the file ends with.
 TEST(Info, CorpusFilesAreReportedAsPlayingMeetsThem) {
