@@ -93,6 +93,8 @@ class Watch : public ProgramWatch {
     report_.frames = frames;
   }
 
+  void frame_loading(uint32_t number) override { frame_loading_ = number; }
+
   void frame(uint32_t delay_clocks, uint16_t vsl_type) override {
     if (passes_ > 0) {
       // After the first pass: a ring frame, which FLI and FLC movies end with, is read too;
@@ -186,11 +188,11 @@ class Watch : public ProgramWatch {
     }
   }
 
-  // The frame that was being read when the program ended: 0 before the frames were reached
-  // (an FLC movie reads them all while it loads).
+  // The frame that was being read when the program ended: 0 before the frames were reached.
+  // An FLC movie reads them all while it loads, before the first is drawn.
   uint32_t frame_at_end() const {
     if (!movie_) return 0;
-    if (frames_started_ == 0 && movie_ == WatchedMovie::FLC) return 0;
+    if (frames_started_ == 0 && movie_ == WatchedMovie::FLC) return frame_loading_;
     return in_frame_ ? frames_started_ : frames_started_ + 1;
   }
 
@@ -211,6 +213,7 @@ class Watch : public ProgramWatch {
   std::optional<WatchedMovie> movie_;
   uint32_t frames_started_ = 0;
   uint32_t frames_drawn_ = 0;
+  uint32_t frame_loading_ = 0;
   uint32_t frames_after_pass_ = 0;
   int passes_ = 0;
   bool in_frame_ = false;

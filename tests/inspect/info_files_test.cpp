@@ -31,6 +31,12 @@ std::vector<uint8_t> FliWithUnknownChunk() {
                tools::Frame({tools::Chunk(tools::CHUNK_MINI, {1, 2, 3, 4})}), tools::Frame({})});
 }
 
+// An FLC cut 20 bytes into its second frame (where the header's offset of frame 2 says it is).
+std::vector<uint8_t> CutInSecondFrame(const std::vector<uint8_t>& flc) {
+  const size_t frame2 = flc[84] | flc[85] << 8 | flc[86] << 16 | size_t(flc[87]) << 24;
+  return std::vector<uint8_t>(flc.begin(), flc.begin() + long(frame2) + 20);
+}
+
 // A message as Python's JSON writer gives it back: trailing line ends gone, quotes around it,
 // line ends inside it escaped.
 std::string JsonText(std::string text) {
@@ -158,11 +164,15 @@ std::vector<Row> Rows() {
        {},
        {{"problems.0.code", "22"}, {"problems.0.frame", "4"}, {"ring_frame", "false"}},
        22},
+      // Cut short in its ring frame, or in its second frame: found while it loads, into EMS or
+      // into XMS, before any frame is drawn.
       {"M.FLC",
        std::vector<uint8_t>(flc.begin(), flc.end() - 200),
        {},
-       {{"problems.0.code", "25"}, {"problems.0.frame", "0"}},
+       {{"problems.0.code", "25"}, {"problems.0.frame", "5"}},
        25},
+      {"M2.FLC", CutInSecondFrame(flc), {}, {{"problems.0.frame", "2"}}, 25},
+      {"M3.FLC", CutInSecondFrame(flc), {"--ems=0"}, {{"problems.0.frame", "2"}}, 25},
       {"N.TGA",
        std::vector<uint8_t>(tga.begin(), tga.begin() + 300),
        {},
