@@ -32,8 +32,8 @@ class ProgramWatch {
   virtual bool script_item(const char* text, const char* path, bool found) = 0;
   // A LOOP line; true: it is only looked at (the script is read once).
   virtual bool script_loop(const char* text) = 0;
-  // A LINK line naming `path`; true: the linked script is not read.
-  virtual bool script_link(const char* path) = 0;
+  // A LINK line (`text`) naming `path`; true: the linked script is not read.
+  virtual bool script_link(const char* text, const char* path) = 0;
 };
 
 // The watcher installed, or null.

@@ -169,8 +169,8 @@ class Watch : public ProgramWatch {
     return true;
   }
 
-  bool script_link(const char* path) override {
-    report_.script.push_back({ScriptLine::Link, "LINK", path});
+  bool script_link(const char* text, const char* path) override {
+    report_.script.push_back({ScriptLine::Link, Trimmed(text), path});
     return true;
   }
 

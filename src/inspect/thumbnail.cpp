@@ -43,7 +43,7 @@ class FirstPictureWatch : public ProgramWatch {
     throw Taken{};
   }
   bool script_loop(const char*) override { return true; }
-  bool script_link(const char*) override { return true; }
+  bool script_link(const char*, const char*) override { return true; }
 
   std::optional<std::string> first_item;
 

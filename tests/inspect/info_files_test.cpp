@@ -274,6 +274,7 @@ TEST(Info, AScriptListsItsLinesAndTheNamesNotFound) {
       {"script.2.line", "\"loop\""},
       {"script.2.text", "\"LOOP 2\""},
       {"script.3.line", "\"link\""},
+      {"script.3.text", "\"LINK NEXT.TXT\""},
       {"script.3.found", "\"NEXT.TXT\""},
       {"problems.0.code", "5"},
       {"problems.0.message", "\"SHOW.TXT at line 3 - File not found: MISSING.FLI\""},
