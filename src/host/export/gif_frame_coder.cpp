@@ -1,6 +1,7 @@
 #include "host/export/gif_frame_coder.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/export/gif_lzw.h"
@@ -94,12 +95,12 @@ bool GifFrameCoder::index_changes(const Picture& picture, const std::vector<uint
   return true;
 }
 
-void GifFrameCoder::encode(GifCodedFrame& out, const std::vector<uint8_t>& indices,
-                           int max_index) const {
+void GifFrameCoder::encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index,
+                           const uint8_t* other) {
   int bits = 2;
   while ((1 << bits) <= max_index) ++bits;
   out.code_size = bits;
-  out.codes = LzwEncode(indices.data(), indices.size(), bits);
+  out.codes = plans_.encode(indices.data(), indices.size(), bits, other);
 }
 
 void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
@@ -254,11 +255,19 @@ void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
   if (changed.size() == rect_.size() || used.all()) return;
   int transparent = 0;
   while (used[size_t(transparent)]) ++transparent;
+  // A pixel that stayed may also keep its own index, where that makes a longer string, as long
+  // as the index needs no wider codes than the transparent rectangle does.
+  const int max_clear = std::max(max_changed, transparent);
+  int wide = 4;
+  while (wide <= max_clear) wide *= 2;
+  other_ = rect_;
   for (size_t i = 0; i < rect_.size(); ++i) {
-    if (same[i]) rect_[i] = uint8_t(transparent);
+    if (!same[i]) continue;
+    rect_[i] = uint8_t(transparent);
+    if (other_[i] >= wide) other_[i] = uint8_t(transparent);
   }
   GifCodedFrame clear = out;
-  encode(clear, rect_, std::max(max_changed, transparent));
+  encode(clear, rect_, max_clear, other_.data());
   if (clear.codes.size() < out.codes.size()) {
     out.codes = std::move(clear.codes);
     out.code_size = clear.code_size;

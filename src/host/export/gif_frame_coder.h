@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/export/lzw_plans.h"
 #include "host/screen.h"
 
 namespace vistrel::host {
@@ -54,7 +55,8 @@ class GifFrameCoder {
   void rebuild_lookup();
   void encode_rect(const Picture& picture, GifCodedFrame& out,
                    const std::vector<uint32_t>& changed);
-  void encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index) const;
+  void encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index,
+              const uint8_t* other = nullptr);
   uint32_t colour_at(const Picture& picture, size_t pixel) const;
   void whole_frame(const Picture& picture, GifCodedFrame& out);
 
@@ -66,8 +68,9 @@ class GifFrameCoder {
   std::vector<uint8_t> rgb_;
   std::vector<uint8_t> index_;
   std::array<uint32_t, 256> uses_{};  // pixels per index
+  LzwPlans plans_;
   // Scratch, kept to spare the allocations.
-  std::vector<uint8_t> rect_;
+  std::vector<uint8_t> rect_, other_;
 };
 
 }  // namespace vistrel::host

@@ -10,12 +10,6 @@ namespace {
 
 constexpr int kMaxBits = 12;
 constexpr uint32_t kMaxCodes = 1u << kMaxBits;
-// How a full dictionary is judged: over stretches of this many indices, and cleared when a
-// stretch costs this much more than the best one (measured on the demo's movies: 3 to 4 per
-// cent smaller than clearing at once).
-constexpr size_t kStretch = 4096;
-constexpr double kWorseBy = 1.15;
-
 // Codes go out least significant bit first, whatever their width.
 class BitWriter {
  public:
@@ -41,6 +35,14 @@ class BitWriter {
   int filled_ = 0;
 };
 
+// What the stream must say: at each place its index, or the other index allowed there (equal
+// to it where there is no choice; `other` null where there is none anywhere).
+struct Choices {
+  const uint8_t* index;
+  const uint8_t* other;
+  size_t count;
+};
+
 // The encoder's dictionary: (prefix code, next index) to code, open addressing over twice the
 // codes there can be, so that a probe stays short.
 class Dictionary {
@@ -59,6 +61,34 @@ class Dictionary {
     keys_[slot] = key;
     codes_[slot] = code;
   }
+  // The code of the string that goes on from `code` with the index at `at`, or with its other
+  // choice; -1 when the dictionary has neither.
+  int extend(uint32_t code, const Choices& input, size_t at) const {
+    const int found = find(code << 8 | input.index[at]);
+    if (found >= 0 || input.other == nullptr || input.other[at] == input.index[at]) return found;
+    return find(code << 8 | input.other[at]);
+  }
+  // How many indices from `at` the longest string in the dictionary covers, starting with `first`.
+  size_t longest(const Choices& input, size_t at, uint32_t first) const {
+    uint32_t code = first;
+    size_t end = at + 1;
+    for (; end < input.count; ++end) {
+      const int found = extend(code, input, end);
+      if (found < 0) break;
+      code = uint32_t(found);
+    }
+    return end - at;
+  }
+  // The first index of the string at `at`: of two choices, the one that leads further.
+  uint32_t first(const Choices& input, size_t at) const {
+    const uint32_t index = input.index[at];
+    if (input.other == nullptr || input.other[at] == index) return index;
+    return longest(input, at, input.other[at]) > longest(input, at, index) ? input.other[at]
+                                                                           : index;
+  }
+  size_t longest(const Choices& input, size_t at) const {
+    return longest(input, at, first(input, at));
+  }
 
  private:
   static constexpr uint32_t kSize = 2 * kMaxCodes;
@@ -69,11 +99,68 @@ class Dictionary {
   std::array<uint16_t, kSize> codes_;
 };
 
-}  // namespace
+// Where to clear for the shortest stream. Every start of a block is tried as the start of a new
+// dictionary, coded greedily up to kLongest indices on; the bits of each stretch (with its last
+// code and the clear after it) are then weighed by dynamic programming. Blocks are 256 indices,
+// or longer for a large picture, so that a search costs about kSearchSteps dictionary steps.
+// Measured on the demo's movies, together with the shorter strings taken in a full dictionary:
+// 6 per cent less LZW data than clearing once a stretch coded worse than the best one so far.
+constexpr size_t kLongest = 65536;
+constexpr size_t kSearchSteps = 16u << 20;
 
-std::vector<uint8_t> LzwEncode(const uint8_t* indices, size_t count, int min_code_size) {
+LzwClears BestClears(const uint8_t* indices, size_t count, int min_code_size) {
+  size_t block_size = 256;
+  while (block_size < kLongest && (count / block_size) * std::min(count, kLongest) > kSearchSteps)
+    block_size *= 2;
+  const size_t blocks = (count + block_size - 1) / block_size;
+  constexpr uint64_t kNone = ~uint64_t(0);
+  std::vector<uint64_t> best(blocks + 1, kNone);
+  std::vector<uint32_t> from(blocks + 1, 0);
+  best[0] = 0;
+  auto dictionary = std::make_unique<Dictionary>();
+  for (size_t start = 0; start < blocks; ++start) {
+    if (best[start] == kNone) continue;
+    dictionary->clear();
+    const size_t at = start * block_size;
+    const size_t stop = std::min(count, at + kLongest);
+    uint32_t next = (1u << min_code_size) + 2;
+    int bits = min_code_size + 1;
+    uint64_t total = 0;
+    uint32_t current = indices[at];
+    for (size_t i = at + 1;; ++i) {
+      if (i % block_size == 0 || i == count) {
+        // Ending here: the code under way, then a clear (or the end code).
+        const uint64_t cost = best[start] + total + 2 * uint64_t(bits);
+        const size_t block = (i + block_size - 1) / block_size;
+        if (cost < best[block]) {
+          best[block] = cost;
+          from[block] = uint32_t(start);
+        }
+      }
+      if (i >= stop) break;
+      const uint32_t key = current << 8 | indices[i];
+      const int found = dictionary->find(key);
+      if (found >= 0) {
+        current = uint32_t(found);
+        continue;
+      }
+      total += uint64_t(bits);
+      current = indices[i];
+      if (next >= (1u << bits) && bits < kMaxBits) ++bits;
+      if (next < kMaxCodes - 1) dictionary->add(key, uint16_t(next++));
+    }
+  }
+  LzwClears clears;
+  for (size_t block = blocks; block > 0; block = from[block]) {
+    if (from[block] > 0) clears.push_back(uint32_t(from[block] * block_size));
+  }
+  std::reverse(clears.begin(), clears.end());
+  return clears;
+}
+
+std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwClears& planned) {
   std::vector<uint8_t> out;
-  out.reserve(count / 2 + 16);
+  out.reserve(input.count / 2 + 16);
   BitWriter writer(out);
   const uint32_t clear = 1u << min_code_size;
   const uint32_t end = clear + 1;
@@ -81,60 +168,85 @@ std::vector<uint8_t> LzwEncode(const uint8_t* indices, size_t count, int min_cod
   dictionary->clear();
   int bits = min_code_size + 1;
   uint32_t next = end + 1;
-  // A full dictionary is kept as it is while it serves as well as it did (a clear code is
-  // not required then, and starting over costs the short strings of a new one); it is cleared
-  // once a stretch of input costs clearly more bits per index than the best stretch so far.
   bool full = false;
-  size_t stretch_from = 0, stretch_bits = 0;
-  double best_cost = 1e9;
-
+  size_t plan = 0;
+  // The reader adds a string for each code after the first, once it knows the first index of
+  // the next one, and widens its codes when its table reaches the next power of two.
+  int previous = -1;
+  auto widen = [&] {
+    if (previous >= 0 && !full && next >= (1u << bits) && bits < kMaxBits) ++bits;
+  };
   writer.put(clear, bits);
-  if (count > 0) {
-    uint32_t current = indices[0];
-    for (size_t i = 1; i < count; ++i) {
-      const uint32_t key = current << 8 | indices[i];
-      const int found = dictionary->find(key);
-      if (found >= 0) {
-        current = uint32_t(found);
-        continue;
-      }
-      writer.put(current, bits);
-      current = indices[i];
-      if (full) {
-        stretch_bits += size_t(bits);
-        if (i - stretch_from >= kStretch) {
-          const double cost = double(stretch_bits) / double(i - stretch_from);
-          best_cost = std::min(best_cost, cost);
-          stretch_from = i;
-          stretch_bits = 0;
-          if (cost > best_cost * kWorseBy) {
-            writer.put(clear, bits);
-            dictionary->clear();
-            bits = min_code_size + 1;
-            next = end + 1;
-            full = false;
-          }
-        }
-        continue;
-      }
-      // The reader widens its codes once its table reaches the next power of two; it is one
-      // entry behind, so the widening comes after the code that reaches it.
-      if (next >= (1u << bits) && bits < kMaxBits) ++bits;
-      if (next >= kMaxCodes - 1) {
-        full = true;
-        stretch_from = i;
-        stretch_bits = 0;
-        best_cost = 1e9;
-      } else {
-        dictionary->add(key, uint16_t(next++));
+  // The code of every prefix of the longest string at i.
+  std::array<uint32_t, kMaxCodes + 1> prefix;
+  size_t i = 0;
+  while (i < input.count) {
+    if (plan < planned.size() && i >= planned[plan]) {
+      while (plan < planned.size() && i >= planned[plan]) ++plan;
+      if (i > 0) {
+        widen();
+        writer.put(clear, bits);
+        dictionary->clear();
+        bits = min_code_size + 1;
+        next = end + 1;
+        full = false;
+        previous = -1;
       }
     }
-    writer.put(current, bits);
-    if (!full && next >= (1u << bits) && bits < kMaxBits) ++bits;
+    uint32_t code = dictionary->first(input, i);
+    if (previous >= 0 && !full) {
+      widen();
+      if (next >= kMaxCodes - 1) {
+        full = true;
+      } else {
+        dictionary->add(uint32_t(previous) << 8 | code, uint16_t(next++));
+      }
+    }
+    prefix[1] = code;
+    size_t length = 1;
+    for (; i + length < input.count; ++length) {
+      const int longer = dictionary->extend(code, input, i + length);
+      if (longer < 0) break;
+      code = uint32_t(longer);
+      prefix[length + 1] = code;
+    }
+    // A full dictionary takes no new strings and holds every prefix of the ones it has, so a
+    // shorter string is free to take when the string after it then reaches further.
+    size_t take = length;
+    if (full && i + length < input.count) {
+      size_t reach = length + dictionary->longest(input, i + length);
+      for (size_t shorter = length - 1; shorter >= 1 && shorter + 2 >= length; --shorter) {
+        const size_t then = shorter + dictionary->longest(input, i + shorter);
+        if (then > reach) {
+          reach = then;
+          take = shorter;
+        }
+      }
+    }
+    writer.put(prefix[take], bits);
+    previous = int(prefix[take]);
+    i += take;
   }
+  widen();
   writer.put(end, bits);
   writer.flush();
   return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> LzwEncode(const uint8_t* indices, size_t count, int min_code_size,
+                               LzwClears* clears, const uint8_t* other) {
+  LzwClears found;
+  if (count >= kLzwSearchFrom) found = BestClears(indices, count, min_code_size);
+  std::vector<uint8_t> codes = Encode({indices, other, count}, min_code_size, found);
+  if (clears != nullptr) *clears = std::move(found);
+  return codes;
+}
+
+std::vector<uint8_t> LzwEncodeWith(const uint8_t* indices, size_t count, int min_code_size,
+                                   const LzwClears& clears, const uint8_t* other) {
+  return Encode({indices, other, count}, min_code_size, clears);
 }
 
 bool LzwDecode(const uint8_t* data, size_t size, int min_code_size, uint8_t* out, size_t count) {
