@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "lib/gif_writer.h"
+#include "lib/picture_pattern.h"
 #include "support/run_program.h"
 #include "support/test_machine.h"
 #include "version.h"
@@ -58,6 +60,22 @@ TEST(Install, TheManualPageInTheBuildTreeShowsEverySectionAndEveryHostOption) {
         << "exit status " << status;
 }
 
+// The installed program finds its encoders' module where the installation put it: it writes a
+// WebP (and the module's libraries are all there).
+void ExpectTheEncodersLoad(const std::string& program) {
+  test::TempDir dir;
+  tools::GifPicture picture;
+  picture.width = 64;
+  picture.height = 48;
+  picture.global_palette = tools::GreyRampPalette();
+  picture.frames.push_back({0, 0, 64, 48, tools::PhotoPixels(64, 48), {}, false});
+  dir.write("P.GIF", tools::WriteGif(picture));
+  const test::ProgramResult r = test::RunProgram(
+      program, {"--headless", "--virtual-clock", "--export=p.webp", "P.GIF"}, dir.path());
+  EXPECT_EQ(r.status, 0) << program << ": " << r.err;
+  EXPECT_TRUE(fs::exists(dir.path("p.webp"))) << program;
+}
+
 TEST(Install, CmakeInstallPutsTheProgramAndItsPageUnderThePrefix) {
   test::TempDir dir;
   test::ProgramResult r =
@@ -73,6 +91,7 @@ TEST(Install, CmakeInstallPutsTheProgramAndItsPageUnderThePrefix) {
   test::ProgramResult v = test::RunProgram(dir.path("bin/vistrel"), {"--version"});
   EXPECT_EQ(v.status, 0);
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
+  ExpectTheEncodersLoad(dir.path("bin/vistrel"));
 }
 
 // The package, made by cpack from this build into a folder of its own; its path.
@@ -115,6 +134,7 @@ TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
   const test::ProgramResult v = test::RunProgram(root + "/usr/bin/vistrel", {"--version"});
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
+  ExpectTheEncodersLoad(root + "/usr/bin/vistrel");
 }
 
 // What a packager's tools say: lintian finds no error and no warning (its pedantic notes aside),

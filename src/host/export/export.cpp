@@ -7,8 +7,7 @@
 
 #include "host/export/gif_export.h"
 #ifndef __EMSCRIPTEN__
-#include "host/export/video_export.h"
-#include "host/export/webp_export.h"
+#include "host/encoders/encoder_module.h"
 #endif
 
 namespace vistrel::host {
@@ -60,10 +59,7 @@ bool IsVideoExport(std::string_view path) {
 std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
 #ifndef __EMSCRIPTEN__
-  if (EndsWith(path, ".webp")) return std::make_unique<WebpExport>(path);
-  if (IsVideoExport(path)) {
-    return std::make_unique<VideoExport>(path, options.export_scale, options.export_lossless);
-  }
+  if (EndsWith(path, ".webp") || IsVideoExport(path)) return MakeEncoderExport(options);
 #endif
   return std::make_unique<GifExport>(path);
 }

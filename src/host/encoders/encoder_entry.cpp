@@ -1,0 +1,17 @@
+// The encoders' module's one entry point (built into vistrel-encoders.so only).
+#include <type_traits>
+
+#include "host/encoders/encoder_module.h"
+#include "host/export/video_export.h"
+#include "host/export/webp_export.h"
+
+// Checked against the type the program calls it through.
+extern "C" vistrel::host::Export* vistrel_make_encoder_export(const char* path, int scale,
+                                                              bool lossless) {
+  using namespace vistrel::host;
+  if (IsVideoExport(path)) return new VideoExport(path, scale, lossless);
+  return new WebpExport(path);
+}
+
+static_assert(
+    std::is_same_v<decltype(&vistrel_make_encoder_export), vistrel::host::EncoderFactory>);
