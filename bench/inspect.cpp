@@ -41,7 +41,12 @@ std::string File(const std::string& name) {
     bytes = tools::PlasmaFlc(2000);
   } else if (name == "PLASMA.FLC") {
     bytes = tools::PlasmaFlc(10);
-  } else if (name == "A.FLI" || name == "A.VSL") {
+  } else if (name == "SHOW.TXT") {
+    // A script's thumbnail is its first item's: one name not there, then the FLC.
+    File("PLASMA.FLC");
+    const std::string text = "NOTHERE.GIF\nPLASMA.FLC L2\n";
+    bytes.assign(text.begin(), text.end());
+  } else if (name == "A.FLI" || name == "A.VSL" || name == "D.VSL") {
     std::vector<tools::FliPicture> fli(10);
     std::vector<tools::VslPicture> vsl(10);
     for (int i = 0; i < 10; ++i) {
@@ -53,8 +58,9 @@ std::string File(const std::string& name) {
       vsl[size_t(i)].palette = fli[size_t(i)].palette;
       vsl[size_t(i)].time = uint16_t(i);
     }
-    bytes = name == "A.FLI" ? tools::EncodeFli(fli, 5)
-                            : tools::EncodeVsl(vsl, tools::VslFamily::Planar);
+    bytes = name == "A.FLI"   ? tools::EncodeFli(fli, 5)
+            : name == "A.VSL" ? tools::EncodeVsl(vsl, tools::VslFamily::Planar)
+                              : tools::EncodeVsl(vsl, tools::VslFamily::Direct);
   } else if (name == "P.GIF" || name == "P.PCX" || name == "P.TGA") {
     bytes = tools::PhotoPicture(name == "P.GIF"   ? "gif"
                                 : name == "P.PCX" ? "pcx"
@@ -113,10 +119,12 @@ BENCHMARK_CAPTURE(BM_Thumbnail, FLC_640x480, "PLASMA.FLC")->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_Thumbnail, FLC_640x480_2000_frames, "PLASMA2000.FLC")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, FLI, "A.FLI")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, VSL_direct, "D.VSL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, VSL_four_plane, "A.VSL")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, GIF_640x480, "P.GIF")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, PCX_640x480, "P.PCX")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, TGA_640x480, "P.TGA")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, script, "SHOW.TXT")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -13,6 +13,9 @@ class ProgramWatch {
   virtual ~ProgramWatch() = default;
   // A movie's header was accepted. `frames` is 0 for a VSL movie, which has no header.
   virtual void movie(WatchedMovie kind, uint16_t width, uint16_t height, uint16_t frames) = 0;
+  // An FLC movie's frame `number` (1 for the first; frames + 1 for the ring frame) is being read
+  // into memory before the movie plays.
+  virtual void frame_loading(uint32_t number) = 0;
   // A movie frame is about to be drawn: its delay in timer clocks, and for a VSL frame its type.
   virtual void frame(uint32_t delay_clocks, uint16_t vsl_type) = 0;
   // A chunk of the frame being drawn (FLI and FLC).
@@ -29,8 +32,8 @@ class ProgramWatch {
   virtual bool script_item(const char* text, const char* path, bool found) = 0;
   // A LOOP line; true: it is only looked at (the script is read once).
   virtual bool script_loop(const char* text) = 0;
-  // A LINK line naming `path`; true: the linked script is not read.
-  virtual bool script_link(const char* path) = 0;
+  // A LINK line (`text`) naming `path`; true: the linked script is not read.
+  virtual bool script_link(const char* text, const char* path) = 0;
 };
 
 // The watcher installed, or null.

@@ -170,7 +170,7 @@ int Run_Script(char* path) {
       script.file = nullptr;
       char next[platform::MAXPATH];
       script.file = Open_Link(Skip_Blanks(text + 4), next);
-      if (program_watch != nullptr && program_watch->script_link(next)) return 0;
+      if (program_watch != nullptr && program_watch->script_link(text, next)) return 0;
       Start_File(next, loops_left);
       continue;
     }

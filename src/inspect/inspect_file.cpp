@@ -14,6 +14,7 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
+#include "control/play_params.h"
 #include "control/program_exit.h"
 #include "control/program_main.h"
 #include "control/program_watch.h"
@@ -58,9 +59,19 @@ std::string Trimmed(std::string text) {
   return text.substr(first);
 }
 
+// The parameters of a script's item line: what follows the item's name (the line starts with
+// it, as the play list is given it).
+std::string ItemParameters(const std::string& line) {
+  const size_t end = line.find_first_of(" \t");
+  return end == std::string::npos ? "" : line.substr(end);
+}
+
 std::string ModeName() {
   char text[64];
-  if (current_mode == 0x13) {
+  if (current_mode == PLANAR_MODE) {
+    std::snprintf(text, sizeof text, "%ux%u, four-plane display on mode 13h", unsigned(driver_xres),
+                  unsigned(driver_yres));
+  } else if (current_mode == 0x13) {
     std::snprintf(text, sizeof text, "%ux%u, mode 13h", unsigned(driver_xres),
                   unsigned(driver_yres));
   } else {
@@ -81,6 +92,8 @@ class Watch : public ProgramWatch {
     report_.height = height;
     report_.frames = frames;
   }
+
+  void frame_loading(uint32_t number) override { frame_loading_ = number; }
 
   void frame(uint32_t delay_clocks, uint16_t vsl_type) override {
     if (passes_ > 0) {
@@ -112,6 +125,14 @@ class Watch : public ProgramWatch {
   void frame_drawn() override {
     in_frame_ = false;
     if (palette_changed_) ++report_.palette_frames;
+    // The mode is the one the frames are seen in: a VSL movie enters the four-plane display
+    // with its first frame of that kind, which may come after direct ones.
+    const std::string mode = ModeName();
+    if (frames_drawn_++ == 0) {
+      report_.mode = mode;
+    } else if (!report_.mode.ends_with(mode)) {
+      report_.mode += ", then " + mode;
+    }
   }
 
   void pass_end() override {
@@ -134,7 +155,12 @@ class Watch : public ProgramWatch {
     report_.script.push_back({ScriptLine::Item, Trimmed(text), found ? path : ""});
     if (!found) {
       report_.problems.push_back({ERR_NOT_FOUND, Trimmed(Fatal_Message(ERR_NOT_FOUND, path)), 0});
+      return true;
     }
+    // Playing the item would read its parameters before anything else: one the program
+    // refuses ends the script at this line, with the line's number before the message.
+    std::string parameters = ItemParameters(text);
+    Parse_Parameters(parameters.data(), 0);
     return true;
   }
 
@@ -143,8 +169,8 @@ class Watch : public ProgramWatch {
     return true;
   }
 
-  bool script_link(const char* path) override {
-    report_.script.push_back({ScriptLine::Link, "LINK", path});
+  bool script_link(const char* text, const char* path) override {
+    report_.script.push_back({ScriptLine::Link, Trimmed(text), path});
     return true;
   }
 
@@ -162,16 +188,16 @@ class Watch : public ProgramWatch {
     }
   }
 
-  // The frame that was being read when the program ended: 0 before the frames were reached
-  // (an FLC movie reads them all while it loads).
+  // The frame that was being read when the program ended: 0 before the frames were reached.
+  // An FLC movie reads them all while it loads, before the first is drawn.
   uint32_t frame_at_end() const {
     if (!movie_) return 0;
-    if (frames_started_ == 0 && movie_ == WatchedMovie::FLC) return 0;
+    if (frames_started_ == 0 && movie_ == WatchedMovie::FLC) return frame_loading_;
     return in_frame_ ? frames_started_ : frames_started_ + 1;
   }
 
  private:
-  // The first frame is drawn: the mode is set and the movie is where it plays from.
+  // The first frame is about to be drawn: the mode is set and the movie is where it plays from.
   void TakeSetting() {
     report_.mode = ModeName();
     if (movie_ != WatchedMovie::FLC) {
@@ -186,6 +212,8 @@ class Watch : public ProgramWatch {
   FileReport& report_;
   std::optional<WatchedMovie> movie_;
   uint32_t frames_started_ = 0;
+  uint32_t frames_drawn_ = 0;
+  uint32_t frame_loading_ = 0;
   uint32_t frames_after_pass_ = 0;
   int passes_ = 0;
   bool in_frame_ = false;

@@ -27,6 +27,7 @@ class FirstPictureWatch : public ProgramWatch {
       : machine_(machine), out_(out) {}
 
   void movie(WatchedMovie, uint16_t, uint16_t, uint16_t) override {}
+  void frame_loading(uint32_t) override {}
   void frame(uint32_t, uint16_t) override {}
   void chunk(uint16_t) override {}
   void frame_drawn() override { take(); }
@@ -42,7 +43,7 @@ class FirstPictureWatch : public ProgramWatch {
     throw Taken{};
   }
   bool script_loop(const char*) override { return true; }
-  bool script_link(const char*) override { return true; }
+  bool script_link(const char*, const char*) override { return true; }
 
   std::optional<std::string> first_item;
 

@@ -9,6 +9,7 @@
 #include "control/fatal_error.h"
 #include "control/play_params.h"
 #include "control/program_state.h"
+#include "control/program_watch.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
 #include "platform/dos.h"
@@ -153,6 +154,7 @@ uint16_t Preload_FLC(int handle) {
 
   ImagePos at = ImageStart();
   for (uint32_t k = 0; k < frames; k++) {
+    if (program_watch != nullptr) program_watch->frame_loading(k + 1);
     uint32_t size = 0;
     // Whole, the frames must stay inside the movie bytes the header gave; streaming, the frame
     // must fit the buffer.
@@ -189,6 +191,7 @@ uint16_t Preload_FLC_XMS(int handle) {
   use_XMS_flag = 1;
   xms_copy_bytes = 0;
   for (uint32_t k = 1; k <= extent.frames; k++) {
+    if (program_watch != nullptr) program_watch->frame_loading(k);
     ImagePos at = ImageStart();
     uint32_t size = 0;
     uint16_t r = ReadFrame(handle, at, dos_memory_avail, ERR_TOO_LARGE, size);

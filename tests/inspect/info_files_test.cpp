@@ -31,6 +31,12 @@ std::vector<uint8_t> FliWithUnknownChunk() {
                tools::Frame({tools::Chunk(tools::CHUNK_MINI, {1, 2, 3, 4})}), tools::Frame({})});
 }
 
+// An FLC cut 20 bytes into its second frame (where the header's offset of frame 2 says it is).
+std::vector<uint8_t> CutInSecondFrame(const std::vector<uint8_t>& flc) {
+  const size_t frame2 = flc[84] | flc[85] << 8 | flc[86] << 16 | size_t(flc[87]) << 24;
+  return std::vector<uint8_t>(flc.begin(), flc.begin() + long(frame2) + 20);
+}
+
 // A message as Python's JSON writer gives it back: trailing line ends gone, quotes around it,
 // line ends inside it escaped.
 std::string JsonText(std::string text) {
@@ -126,7 +132,8 @@ std::vector<Row> Rows() {
        {{"kind", "\"VSL four-plane\""},
         {"frames", "3"},
         {"running_ms", Ms(150 * VSL_DELAY_UNIT)},
-        {"palette_frames", "1"}},
+        {"palette_frames", "1"},
+        {"mode", "\"320x200, four-plane display on mode 13h\""}},
        0},
       {"H.GIF",
        Picture("gif"),
@@ -157,11 +164,15 @@ std::vector<Row> Rows() {
        {},
        {{"problems.0.code", "22"}, {"problems.0.frame", "4"}, {"ring_frame", "false"}},
        22},
+      // Cut short in its ring frame, or in its second frame: found while it loads, into EMS or
+      // into XMS, before any frame is drawn.
       {"M.FLC",
        std::vector<uint8_t>(flc.begin(), flc.end() - 200),
        {},
-       {{"problems.0.code", "25"}, {"problems.0.frame", "0"}},
+       {{"problems.0.code", "25"}, {"problems.0.frame", "5"}},
        25},
+      {"M2.FLC", CutInSecondFrame(flc), {}, {{"problems.0.frame", "2"}}, 25},
+      {"M3.FLC", CutInSecondFrame(flc), {"--ems=0"}, {{"problems.0.frame", "2"}}, 25},
       {"N.TGA",
        std::vector<uint8_t>(tga.begin(), tga.begin() + 300),
        {},
@@ -263,6 +274,7 @@ TEST(Info, AScriptListsItsLinesAndTheNamesNotFound) {
       {"script.2.line", "\"loop\""},
       {"script.2.text", "\"LOOP 2\""},
       {"script.3.line", "\"link\""},
+      {"script.3.text", "\"LINK NEXT.TXT\""},
       {"script.3.found", "\"NEXT.TXT\""},
       {"problems.0.code", "5"},
       {"problems.0.message", "\"SHOW.TXT at line 3 - File not found: MISSING.FLI\""},
@@ -273,6 +285,46 @@ TEST(Info, AScriptListsItsLinesAndTheNamesNotFound) {
     EXPECT_EQ(it->second, value) << key;
   }
   EXPECT_EQ(run.fields.count("files.0.script.4.line"), 0u) << run.raw;
+}
+
+// An item's parameters are read before its file when the script plays: one the program refuses
+// makes the script unplayable with the status and message playing ends with, at that line.
+TEST(Info, AnItemsBadParameterEndsTheScriptAsPlayingDoes) {
+  TempDir dir;
+  dir.write("A.GIF", Picture("gif"));
+  const struct {
+    const char* lines;
+    int status;
+    int listed;  // the lines listed: up to the one with the bad parameter
+  } scripts[] = {{"A.GIF P1\nA.GIF Q7\nA.GIF\n", 7, 2},
+                 {"A.GIF L40000\n", 9, 1},
+                 {"A.GIF S1.2.3\n", 8, 1},
+                 {"A.GIF S2 K H\nA.GIF I.5 O2 R3\n", 0, 2}};
+  for (const auto& script : scripts) {
+    SCOPED_TRACE(script.lines);
+    dir.write("SHOW.TXT", script.lines);
+    JsonRun info = InfoJsonRun({"SHOW.TXT"}, dir.path());
+    ASSERT_TRUE(info.valid) << info.raw;
+    const ProgramResult play =
+        RunVistrel({"--headless", "--virtual-clock", "SHOW.TXT"}, dir.path());
+    EXPECT_EQ(play.status, script.status);
+    EXPECT_EQ(info.status, script.status);
+    const std::string listed = "files.0.script." + std::to_string(script.listed - 1) + ".text";
+    const std::string after = "files.0.script." + std::to_string(script.listed) + ".text";
+    EXPECT_EQ(info.fields.count(listed), 1u) << info.raw;
+    EXPECT_EQ(info.fields.count(after), 0u) << info.raw;
+    if (script.status == 0) {
+      EXPECT_EQ(info.fields.count("files.0.problems.0.code"), 0u) << info.raw;
+    } else {
+      EXPECT_EQ(info.fields["files.0.problems.0.message"], JsonText(play.out));
+    }
+  }
+  // A name that is not there comes first, as the script ends there when it plays.
+  dir.write("SHOW.TXT", "MISSING.FLI\nA.GIF Q7\n");
+  JsonRun run = InfoJsonRun({"SHOW.TXT"}, dir.path());
+  EXPECT_EQ(run.status, 5);
+  EXPECT_EQ(run.fields["files.0.problems.0.code"], "5");
+  EXPECT_EQ(run.fields["files.0.problems.1.code"], "7");
 }
 
 // Files by other programs, damaged ones among them: the inspector ends with the status and the

@@ -106,6 +106,12 @@ TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
   const std::string root = dir.path("root");
   ASSERT_EQ(Sh("dpkg-deb -x '" + deb + "' '" + root + "'").status, 0);
   EXPECT_TRUE(fs::exists(root + "/usr/share/man/man1/vistrel.1.gz"));
+  // The desktop's files, where the system's file type, launcher and thumbnail caches find them.
+  for (const char* file :
+       {"applications/vistrel.desktop", "mime/packages/vistrel.xml",
+        "thumbnailers/vistrel.thumbnailer", "icons/hicolor/scalable/apps/vistrel.svg"}) {
+    EXPECT_TRUE(fs::exists(root + "/usr/share/" + file)) << file;
+  }
   const test::ProgramResult v = test::RunProgram(root + "/usr/bin/vistrel", {"--version"});
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 namespace vistrel::host {
@@ -68,26 +69,29 @@ class Dictionary {
     if (found >= 0 || input.other == nullptr || input.other[at] == input.index[at]) return found;
     return find(code << 8 | input.other[at]);
   }
-  // How many indices from `at` the longest string in the dictionary covers, starting with `first`.
-  size_t longest(const Choices& input, size_t at, uint32_t first) const {
+  // The longest string in the dictionary at `at` that starts with `first`: its length, and the
+  // code of each of its prefixes in codes[1] to codes[length].
+  size_t walk(const Choices& input, size_t at, uint32_t first, uint32_t* codes) const {
     uint32_t code = first;
-    size_t end = at + 1;
-    for (; end < input.count; ++end) {
-      const int found = extend(code, input, end);
+    codes[1] = code;
+    size_t length = 1;
+    for (; at + length < input.count; ++length) {
+      const int found = extend(code, input, at + length);
       if (found < 0) break;
       code = uint32_t(found);
+      codes[length + 1] = code;
     }
-    return end - at;
+    return length;
   }
   // The first index of the string at `at`: of two choices, the one that leads further.
-  uint32_t first(const Choices& input, size_t at) const {
+  uint32_t first(const Choices& input, size_t at, uint32_t* scratch) const {
     const uint32_t index = input.index[at];
     if (input.other == nullptr || input.other[at] == index) return index;
-    return longest(input, at, input.other[at]) > longest(input, at, index) ? input.other[at]
-                                                                           : index;
+    const uint32_t other = input.other[at];
+    return walk(input, at, other, scratch) > walk(input, at, index, scratch) ? other : index;
   }
-  size_t longest(const Choices& input, size_t at) const {
-    return longest(input, at, first(input, at));
+  size_t walk(const Choices& input, size_t at, uint32_t* codes) const {
+    return walk(input, at, first(input, at, codes), codes);
   }
 
  private:
@@ -177,8 +181,15 @@ std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwCl
     if (previous >= 0 && !full && next >= (1u << bits) && bits < kMaxBits) ++bits;
   };
   writer.put(clear, bits);
-  // The code of every prefix of the longest string at i.
-  std::array<uint32_t, kMaxCodes + 1> prefix;
+  // The string at i, and the strings that may follow it, by the codes of their prefixes. In a
+  // full dictionary the string taken next was already walked when this one was chosen.
+  constexpr size_t kWalk = kMaxCodes + 1;
+  std::vector<uint32_t> walks(3 * kWalk);
+  uint32_t* string = &walks[0];
+  uint32_t* after = &walks[kWalk];
+  uint32_t* after_shorter = &walks[2 * kWalk];
+  constexpr size_t kNowhere = ~size_t(0);
+  size_t walked_at = kNowhere, walked_length = 0;
   size_t i = 0;
   while (i < input.count) {
     if (plan < planned.size() && i >= planned[plan]) {
@@ -191,41 +202,42 @@ std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwCl
         next = end + 1;
         full = false;
         previous = -1;
+        walked_at = kNowhere;
       }
     }
-    uint32_t code = dictionary->first(input, i);
+    const bool walked = walked_at == i;
+    const uint32_t first = walked ? string[1] : dictionary->first(input, i, string);
     if (previous >= 0 && !full) {
       widen();
       if (next >= kMaxCodes - 1) {
         full = true;
       } else {
-        dictionary->add(uint32_t(previous) << 8 | code, uint16_t(next++));
+        dictionary->add(uint32_t(previous) << 8 | first, uint16_t(next++));
       }
     }
-    prefix[1] = code;
-    size_t length = 1;
-    for (; i + length < input.count; ++length) {
-      const int longer = dictionary->extend(code, input, i + length);
-      if (longer < 0) break;
-      code = uint32_t(longer);
-      prefix[length + 1] = code;
-    }
-    // A full dictionary takes no new strings and holds every prefix of the ones it has, so a
-    // shorter string is free to take when the string after it then reaches further.
+    const size_t length = walked ? walked_length : dictionary->walk(input, i, first, string);
+    walked_at = kNowhere;
+    // A full dictionary takes no new strings and holds every prefix of the ones it has, so the
+    // string one shorter is free to take when the string after it then reaches further.
     size_t take = length;
     if (full && i + length < input.count) {
-      size_t reach = length + dictionary->longest(input, i + length);
-      for (size_t shorter = length - 1; shorter >= 1 && shorter + 2 >= length; --shorter) {
-        const size_t then = shorter + dictionary->longest(input, i + shorter);
-        if (then > reach) {
-          reach = then;
-          take = shorter;
+      const size_t reach = length + dictionary->walk(input, i + length, after);
+      walked_at = i + length;
+      walked_length = reach - length;
+      if (length >= 2) {
+        const size_t shorter = dictionary->walk(input, i + length - 1, after_shorter);
+        if (length - 1 + shorter > reach) {
+          take = length - 1;
+          walked_at = i + take;
+          walked_length = shorter;
+          std::swap(after, after_shorter);
         }
       }
     }
-    writer.put(prefix[take], bits);
-    previous = int(prefix[take]);
+    writer.put(string[take], bits);
+    previous = int(string[take]);
     i += take;
+    if (walked_at != kNowhere) std::swap(string, after);
   }
   widen();
   writer.put(end, bits);

@@ -2,8 +2,8 @@
 // The frames of a movie are often one picture under other indices (a cycled palette), or nearly
 // so. Which strings LZW finds does not depend on which index is which, so the places where a
 // frame's dictionary was best cleared serve the next frame of the same size as well, and the
-// look ahead that found them need not run again. It runs again when a frame codes clearly worse
-// than the one its plan came from.
+// search that found them need not run again. It runs again when a frame codes clearly longer than
+// the last one did with the same plan.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,9 +23,10 @@ class LzwPlans {
     size_t count = 0;
     int code_size = 0;
     LzwClears clears;
-    size_t bytes = 0;  // what the frame it came from, or the last that followed it, coded to
+    size_t bytes = 0;       // what the last frame coded with it came to
+    bool searched = false;  // false: no clears, kept while frames code short anyway
   };
-  std::vector<Plan> plans_;  // the newest last
+  std::vector<Plan> plans_;  // the oldest first
 };
 
 }  // namespace vistrel::host
