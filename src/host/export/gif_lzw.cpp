@@ -48,19 +48,19 @@ struct Choices {
 // codes there can be, so that a probe stays short.
 class Dictionary {
  public:
-  void clear() { keys_.fill(kEmpty); }
+  void clear() { slots_.fill(kEmpty); }
   // The code of the string, or -1.
   int find(uint32_t key) const {
     for (uint32_t slot = Hash(key);; slot = (slot + 1) & kMask) {
-      if (keys_[slot] == kEmpty) return -1;
-      if (keys_[slot] == key) return codes_[slot];
+      const uint32_t entry = slots_[slot];
+      if (entry == kEmpty) return -1;
+      if (entry >> kMaxBits == key) return int(entry & (kMaxCodes - 1));
     }
   }
   void add(uint32_t key, uint16_t code) {
     uint32_t slot = Hash(key);
-    while (keys_[slot] != kEmpty) slot = (slot + 1) & kMask;
-    keys_[slot] = key;
-    codes_[slot] = code;
+    while (slots_[slot] != kEmpty) slot = (slot + 1) & kMask;
+    slots_[slot] = key << kMaxBits | code;
   }
   // The code of the string that goes on from `code` with the index at `at`, or with its other
   // choice; -1 when the dictionary has neither.
@@ -99,8 +99,9 @@ class Dictionary {
   static constexpr uint32_t kMask = kSize - 1;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
   static uint32_t Hash(uint32_t key) { return (key * 2654435761u) >> 19 & kMask; }
-  std::array<uint32_t, kSize> keys_;
-  std::array<uint16_t, kSize> codes_;
+  // Each slot holds its key (a 12-bit code and an 8-bit index) above the 12-bit code it maps to,
+  // so that a probe reads one word.
+  std::array<uint32_t, kSize> slots_;
 };
 
 // Where to clear for the shortest stream. Every start of a block is tried as the start of a new
