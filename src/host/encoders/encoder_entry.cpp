@@ -5,7 +5,7 @@
 #include "host/export/video_export.h"
 #include "host/export/webp_export.h"
 
-// Checked against the type the program calls it through.
+// Looked up by its C name (kEncoderFactoryName) when a WebP or video export is asked for.
 extern "C" vistrel::host::Export* vistrel_make_encoder_export(const char* path, int scale,
                                                               bool lossless) {
   using namespace vistrel::host;
@@ -13,5 +13,6 @@ extern "C" vistrel::host::Export* vistrel_make_encoder_export(const char* path, 
   return new WebpExport(path);
 }
 
+// The type the program calls it through.
 static_assert(
     std::is_same_v<decltype(&vistrel_make_encoder_export), vistrel::host::EncoderFactory>);
