@@ -93,7 +93,7 @@ class Xvfb {
 
 // A shell command against the display; its standard output.
 test::ProgramResult OnDisplay(const Xvfb& x, const std::string& command) {
-  return test::RunProgram("/bin/sh", {"-c", "DISPLAY=" + x.display() + " " + command});
+  return test::RunProgram("/bin/sh", {"-c", "export DISPLAY=" + x.display() + "; " + command});
 }
 
 // An RGB24 screenshot of one window (or the root) as ImageMagick's `import` takes it.
@@ -265,10 +265,14 @@ std::vector<uint8_t> StripesGif(int width, int height) {
   return tools::WriteGif(gif);
 }
 
-// The first window with this exact name, once it appears.
+// The first window with this exact name, once it appears (within 60 s). A search is tried
+// again rather than left waiting: xdotool gives up at once when a window it looks at goes away
+// meanwhile, as windows do while a program starts.
 std::string FindWindow(const Xvfb& x, const std::string& name) {
-  const test::ProgramResult found =
-      OnDisplay(x, "timeout 60 xdotool search --sync --name '^" + name + "$' | head -n 1");
+  const test::ProgramResult found = OnDisplay(
+      x, "for i in $(seq 600); do w=$(xdotool search --onlyvisible --name '^" + name +
+             "$' 2>/dev/null | head -n 1); [ -n \"$w\" ] && echo \"$w\" && break; sleep 0.1; "
+             "done");
   return found.out.substr(0, found.out.find('\n'));
 }
 
