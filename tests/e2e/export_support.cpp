@@ -6,20 +6,14 @@
 #include <filesystem>
 #include <sstream>
 
-#include "lib/gif_writer.h"
-#include "lib/picture_pattern.h"
+#include "lib/photo_picture.h"
 
 namespace vistrel::test {
 
 void WriteShowFiles(const TempDir& dir) {
   WriteMovie(dir, "A.FLI", {Picture(10, 20, 30, 0), Picture(40, 20, 30, 1), Picture(40, 50, 30, 2)},
              5);
-  tools::GifPicture picture;
-  picture.width = 160;
-  picture.height = 120;
-  picture.global_palette = tools::GreyRampPalette();
-  picture.frames.push_back({0, 0, 160, 120, tools::PhotoPixels(160, 120), {}, false});
-  dir.write("B.GIF", tools::WriteGif(picture));
+  dir.write("B.GIF", tools::PhotoPicture("gif", 160, 120));
 }
 
 bool Installed(const char* program) {

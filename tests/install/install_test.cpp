@@ -9,8 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "lib/gif_writer.h"
-#include "lib/picture_pattern.h"
+#include "lib/photo_picture.h"
 #include "support/run_program.h"
 #include "support/test_machine.h"
 #include "version.h"
@@ -64,12 +63,7 @@ TEST(Install, TheManualPageInTheBuildTreeShowsEverySectionAndEveryHostOption) {
 // WebP (and the module's libraries are all there).
 void ExpectTheEncodersLoad(const std::string& program) {
   test::TempDir dir;
-  tools::GifPicture picture;
-  picture.width = 64;
-  picture.height = 48;
-  picture.global_palette = tools::GreyRampPalette();
-  picture.frames.push_back({0, 0, 64, 48, tools::PhotoPixels(64, 48), {}, false});
-  dir.write("P.GIF", tools::WriteGif(picture));
+  dir.write("P.GIF", tools::PhotoPicture("gif", 64, 48));
   const test::ProgramResult r = test::RunProgram(
       program, {"--headless", "--virtual-clock", "--export=p.webp", "P.GIF"}, dir.path());
   EXPECT_EQ(r.status, 0) << program << ": " << r.err;
