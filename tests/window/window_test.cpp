@@ -53,9 +53,13 @@ class Xvfb {
     // the desktop libraries SDL loads for a real window (D-Bus, X11) keep allocations to the
     // end that the leak checker would blame on the run.
     setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    // On a busy machine (every test starting at once, sanitizer builds) the manager may take
+    // its time, or give up on a display still settling: it is started again if it ended.
     manager_ = Start({"openbox"}, -1);
-    // On a busy machine (every test starting at once) the manager may take its time.
-    for (int i = 0; i < 300 && !manager_ready(); ++i) std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 900 && !manager_ready(); ++i) {
+      if (waitpid(manager_, nullptr, WNOHANG) == manager_) manager_ = Start({"openbox"}, -1);
+      std::this_thread::sleep_for(100ms);
+    }
   }
   ~Xvfb() {
     for (pid_t pid : {manager_, server_}) {
@@ -316,11 +320,8 @@ TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
     }
   } reap{pid};
 
-  // The window appears under the item's name (xdotool waits for it).
-  test::ProgramResult found =
-      OnDisplay(x, "timeout 60 xdotool search --sync --name '^Vistrel - PIC.GIF$' | head -n 1");
-  ASSERT_EQ(found.status, 0) << found.err;
-  const std::string window = found.out.substr(0, found.out.find('\n'));
+  // The window appears under the item's name.
+  const std::string window = FindWindow(x, "Vistrel - PIC.GIF");
   ASSERT_FALSE(window.empty()) << "no window named Vistrel - PIC.GIF";
   const std::string shot = dir.path("shot.ppm");
 
