@@ -137,6 +137,24 @@ TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDriftingAndNoneIsTooShort) {
   EXPECT_TRUE(w.loops);
 }
 
+// A picture shown 15 ms is merged even where the running total rounds its delay up to 2/100 s:
+// kept, it would be shown a third longer than it was on the screen.
+TEST_F(GifExportFile, APictureShownUnderTwoHundredthsIsMergedHoweverItsDelayRounds) {
+  {
+    GifExport gif(path_);
+    gif.add(Flat(4, 4, 10), 0);
+    // The first is shown 15 ms, which rounds from 0 to 2 hundredths: the second takes its place
+    // from 0 and lasts to 30 ms. Before, the first was kept with 2 and the second merged.
+    gif.add(Flat(4, 4, 20), 15'000'000);
+    gif.add(Flat(4, 4, 30), 30'000'000);
+    gif.add(Flat(4, 4, 40), 60'000'000);
+    ASSERT_TRUE(gif.finish(100'000'000, false));
+  }
+  const Walk w = WalkGif(dir_.read("show.gif"));
+  ASSERT_TRUE(w.complete);
+  EXPECT_EQ(w.delays, (std::vector<uint32_t>{3, 3, 4}));
+}
+
 TEST_F(GifExportFile, TheScreenIsTheLargestPictureAndPalettesChangeLocally) {
   {
     GifExport gif(path_);

@@ -59,7 +59,11 @@ uint64_t GifExport::centiseconds(uint64_t time_ns) const {
 }
 
 bool GifExport::too_short(uint64_t from_ns, uint64_t to_ns) const {
-  return centiseconds(to_ns) - centiseconds(from_ns) < kMinDelay;
+  // Judged on the time it was shown, not on its rounded delay: a picture of one 70 Hz field
+  // (14 ms) rounds to 2/100 s about every other time, and would then stay a frame that no
+  // reader shows for as long as it was on the screen. A picture shown 2/100 s or longer always
+  // rounds to 2 or more on the running total.
+  return to_ns - from_ns < kMinDelay * kCentisecondNs;
 }
 
 bool GifExport::take(Picture& picture, uint64_t time_ns) {

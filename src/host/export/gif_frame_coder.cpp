@@ -267,7 +267,9 @@ void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
   out.table = uint32_t(tables_.size() - 1);
   table_shared_ = true;
   encode(out, rect_, *std::max_element(rect_.begin(), rect_.end()));
-  if (changed.size() == rect_.size()) return;
+  // With under one pixel in 32 left as it was, the second coding came out within a few bytes of
+  // the first on the demo's movies (longer as often as shorter) and cost as much again.
+  if ((rect_.size() - changed.size()) * 32 < rect_.size()) return;
   std::bitset<256> used;
   int max_changed = 0;
   for (uint32_t p : changed) {
