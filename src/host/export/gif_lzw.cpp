@@ -44,8 +44,10 @@ struct Choices {
   size_t count;
 };
 
-// The encoder's dictionary: (prefix code, next index) to code, open addressing over twice the
-// codes there can be, so that a probe stays short.
+// The encoder's dictionary: (prefix code, next index) to code, open addressing over eight times
+// the codes there can be. A walk ends on a string the dictionary lacks, and such a probe runs to
+// an empty slot, so the table is kept sparse: the tunnel benchmark codes a picture in 3.4 ms at
+// eight times, 4.1 ms at twice; sixteen times gained little more and thirty-two lost.
 class Dictionary {
  public:
   void clear() { slots_.fill(kEmpty); }
@@ -95,14 +97,21 @@ class Dictionary {
   }
 
  private:
-  static constexpr uint32_t kSize = 2 * kMaxCodes;
+  static constexpr uint32_t kSize = 8 * kMaxCodes;
   static constexpr uint32_t kMask = kSize - 1;
   static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
-  static uint32_t Hash(uint32_t key) { return (key * 2654435761u) >> 19 & kMask; }
+  static uint32_t Hash(uint32_t key) { return (key * 2654435761u) >> 17 & kMask; }
   // Each slot holds its key (a 12-bit code and an 8-bit index) above the 12-bit code it maps to,
   // so that a probe reads one word.
   std::array<uint32_t, kSize> slots_;
 };
+
+// The dictionary, kept from one stream to the next: a fresh one each frame came from new pages
+// of memory, and their faults cost more than the clearing.
+Dictionary& ScratchDictionary() {
+  static thread_local std::unique_ptr<Dictionary> dictionary = std::make_unique<Dictionary>();
+  return *dictionary;
+}
 
 // Where to clear for the shortest stream. Every start of a block is tried as the start of a new
 // dictionary, coded greedily up to kLongest indices on; the bits of each stretch (with its last
@@ -122,7 +131,7 @@ LzwClears BestClears(const uint8_t* indices, size_t count, int min_code_size) {
   std::vector<uint64_t> best(blocks + 1, kNone);
   std::vector<uint32_t> from(blocks + 1, 0);
   best[0] = 0;
-  auto dictionary = std::make_unique<Dictionary>();
+  Dictionary* dictionary = &ScratchDictionary();
   for (size_t start = 0; start < blocks; ++start) {
     if (best[start] == kNone) continue;
     dictionary->clear();
@@ -169,7 +178,7 @@ std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwCl
   BitWriter writer(out);
   const uint32_t clear = 1u << min_code_size;
   const uint32_t end = clear + 1;
-  auto dictionary = std::make_unique<Dictionary>();
+  Dictionary* dictionary = &ScratchDictionary();
   dictionary->clear();
   int bits = min_code_size + 1;
   uint32_t next = end + 1;
@@ -185,7 +194,7 @@ std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwCl
   // The string at i, and the strings that may follow it, by the codes of their prefixes. In a
   // full dictionary the string taken next was already walked when this one was chosen.
   constexpr size_t kWalk = kMaxCodes + 1;
-  std::vector<uint32_t> walks(3 * kWalk);
+  static thread_local std::vector<uint32_t> walks(3 * kWalk);
   uint32_t* string = &walks[0];
   uint32_t* after = &walks[kWalk];
   uint32_t* after_shorter = &walks[2 * kWalk];
