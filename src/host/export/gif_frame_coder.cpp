@@ -98,16 +98,8 @@ bool GifFrameCoder::index_changes(const Picture& picture, std::span<const uint32
   // The new indices are counted in stretches, all those so far before a colour takes an entry
   // (which goes by the counts), the rest at the end.
   size_t counted = 0;
-  // Pixels come in runs of one colour: the last look-up serves the run (no entry changes but in
-  // slot_for, after which the colour it placed is the last one).
-  uint32_t last_colour = 0xFFFFFFFFu;
-  int last_slot = -1;
   for (size_t i = 0; i < changed.size(); ++i) {
     const uint32_t colour = colour_at(picture, changed[i]);
-    if (colour == last_colour) {
-      index_[changed[i]] = uint8_t(last_slot);
-      continue;
-    }
     int slot = lookup_.find(colour);
     if (slot < 0) {
       const std::array<uint32_t, 256> added = Tally(index_, changed, counted, i);
@@ -116,8 +108,6 @@ bool GifFrameCoder::index_changes(const Picture& picture, std::span<const uint32
       if ((slot = slot_for(colour)) < 0) return false;
     }
     index_[changed[i]] = uint8_t(slot);
-    last_colour = colour;
-    last_slot = slot;
   }
   const std::array<uint32_t, 256> added = Tally(index_, changed, counted, changed.size());
   for (size_t j = 0; j < 256; ++j) uses_[j] += added[j];

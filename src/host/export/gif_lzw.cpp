@@ -119,8 +119,11 @@ Dictionary& ScratchDictionary() {
 // or longer for a large picture, so that a search costs about kSearchSteps dictionary steps.
 // Measured on the demo's movies, together with the shorter strings taken in a full dictionary:
 // 6 per cent less LZW data than clearing once a stretch coded worse than the best one so far.
+// A search of 16M steps instead of 4M gave 0.4 per cent less on the 640x480 tunnel and under 0.1
+// on the 320x200 plasma, and took a tenth more of the whole export's time on the tunnel, nearly
+// half more on the plasma.
 constexpr size_t kLongest = 65536;
-constexpr size_t kSearchSteps = 16u << 20;
+constexpr size_t kSearchSteps = 4u << 20;
 
 LzwClears BestClears(const uint8_t* indices, size_t count, int min_code_size) {
   size_t block_size = 256;
