@@ -39,9 +39,10 @@ TEST(LzwPlans, TheNextFrameTakesTheClearsFoundForTheLastUntilTheyServeItWorse) {
   // The palette turned by one: every index another, the strings the same.
   std::vector<uint8_t> cycled = first;
   for (uint8_t& v : cycled) v = uint8_t(v + 1);
-  // Moved up a row: the clears found for the first frame no longer the best, but near enough.
+  // Moved up five rows (further than the search's steps between clears): the clears found for
+  // the first frame no longer the best, but near enough.
   std::vector<uint8_t> moved(first.size());
-  for (size_t i = 0; i < moved.size(); ++i) moved[i] = cycled[(i + kWidth) % moved.size()];
+  for (size_t i = 0; i < moved.size(); ++i) moved[i] = cycled[(i + 5 * kWidth) % moved.size()];
   std::mt19937 random(3);
   std::vector<uint8_t> noise(first.size());
   for (uint8_t& v : noise) v = uint8_t(random());
