@@ -95,6 +95,44 @@ class Dictionary {
   size_t walk(const Choices& input, size_t at, uint32_t* codes) const {
     return walk(input, at, first(input, at, codes), codes);
   }
+  // Two walks, at `a` and at `b`. Without choices they go step by step side by side: neither
+  // waits for the other's probes, so the processor overlaps them, where one after the other
+  // each step waits for the last.
+  void walk_two(const Choices& input, size_t a, uint32_t* codes_a, size_t& length_a, size_t b,
+                uint32_t* codes_b, size_t& length_b) const {
+    if (input.other != nullptr) {
+      length_a = walk(input, a, codes_a);
+      length_b = walk(input, b, codes_b);
+      return;
+    }
+    uint32_t code_a = input.index[a], code_b = input.index[b];
+    codes_a[1] = code_a;
+    codes_b[1] = code_b;
+    size_t la = 1, lb = 1;
+    bool more_a = a + la < input.count, more_b = b + lb < input.count;
+    while (more_a && more_b) {
+      const int found_a = find(code_a << 8 | input.index[a + la]);
+      const int found_b = find(code_b << 8 | input.index[b + lb]);
+      if (found_a < 0) {
+        more_a = false;
+      } else {
+        code_a = uint32_t(found_a);
+        codes_a[++la] = code_a;
+        more_a = a + la < input.count;
+      }
+      if (found_b < 0) {
+        more_b = false;
+      } else {
+        code_b = uint32_t(found_b);
+        codes_b[++lb] = code_b;
+        more_b = b + lb < input.count;
+      }
+    }
+    if (more_a) la += walk(input, a + la - 1, code_a, codes_a + la - 1) - 1;
+    if (more_b) lb += walk(input, b + lb - 1, code_b, codes_b + lb - 1) - 1;
+    length_a = la;
+    length_b = lb;
+  }
 
  private:
   static constexpr uint32_t kSize = 8 * kMaxCodes;
@@ -234,17 +272,21 @@ std::vector<uint8_t> Encode(const Choices& input, int min_code_size, const LzwCl
     // string one shorter is free to take when the string after it then reaches further.
     size_t take = length;
     if (full && i + length < input.count) {
-      const size_t reach = length + dictionary->walk(input, i + length, after);
-      walked_at = i + length;
-      walked_length = reach - length;
+      size_t next_length = 0, shorter = 0;
       if (length >= 2) {
-        const size_t shorter = dictionary->walk(input, i + length - 1, after_shorter);
-        if (length - 1 + shorter > reach) {
-          take = length - 1;
-          walked_at = i + take;
-          walked_length = shorter;
-          std::swap(after, after_shorter);
-        }
+        dictionary->walk_two(input, i + length, after, next_length, i + length - 1, after_shorter,
+                             shorter);
+      } else {
+        next_length = dictionary->walk(input, i + length, after);
+      }
+      const size_t reach = length + next_length;
+      walked_at = i + length;
+      walked_length = next_length;
+      if (length >= 2 && length - 1 + shorter > reach) {
+        take = length - 1;
+        walked_at = i + take;
+        walked_length = shorter;
+        std::swap(after, after_shorter);
       }
     }
     writer.put(string[take], bits);
