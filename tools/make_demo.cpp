@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "lib/demo_pictures.h"
 #include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
 #include "lib/gif_writer.h"
@@ -29,12 +30,6 @@ Bytes WheelPalette() {
     rgb[i * 3 + 2] = uint8_t(127.5 + 127.5 * std::sin(a + 4.1888));
   }
   return rgb;
-}
-
-uint8_t Plasma(int x, int y, double t) {
-  double v = std::sin(x / 16.0 + t) + std::sin(y / 11.0 - t * 0.7) +
-             std::sin((x + y) / 23.0 + t * 0.4) + std::sin(std::hypot(x - 160, y - 100) / 9.0 - t);
-  return uint8_t(int((v + 4.0) * 31.9) & 255);
 }
 
 bool Write(const std::filesystem::path& path, const Bytes& bytes) {
@@ -82,9 +77,7 @@ int main(int argc, char** argv) {
 
   // The movie: a plasma whose palette turns, with a ball bouncing across it. Only the ball's
   // lines and the palette change from frame to frame, as in the movies of the time.
-  Bytes plasma(vistrel::tools::FLI_PICTURE_BYTES);
-  for (int y = 0; y < 200; ++y)
-    for (int x = 0; x < 320; ++x) plasma[y * 320 + x] = Plasma(x, y, 0.0);
+  const Bytes plasma = vistrel::tools::DemoPlasma();
   std::vector<vistrel::tools::FliPicture> pictures;
   for (int f = 0; f < 64; ++f) {
     vistrel::tools::FliPicture p;
@@ -104,13 +97,7 @@ int main(int argc, char** argv) {
 
   // A 640x480 FLC: a tunnel of rings whose palette cycles, with a square circling inside it.
   // Most frames change only colours; the square's rows go as word deltas.
-  Bytes tunnel(640 * 480);
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) {
-      double r = std::hypot(x - 320, y - 240) + 1.0;
-      double a = std::atan2(y - 240, x - 320);
-      tunnel[y * 640 + x] = uint8_t(int(4800.0 / r + a * 384.0 / M_PI + 768.0) & 255);
-    }
+  const Bytes tunnel = vistrel::tools::DemoTunnel();
   std::vector<vistrel::tools::FlcPicture> rings;
   for (int f = 0; f < 48; ++f) {
     vistrel::tools::FlcPicture p;

@@ -109,24 +109,19 @@ class Dictionary {
     codes_a[1] = code_a;
     codes_b[1] = code_b;
     size_t la = 1, lb = 1;
+    // A walk goes on with the code found, if any; true while it has indices left to go on with.
+    auto step = [&](int found, size_t at, uint32_t& code, uint32_t* codes, size_t& length) {
+      if (found < 0) return false;
+      code = uint32_t(found);
+      codes[++length] = code;
+      return at + length < input.count;
+    };
     bool more_a = a + la < input.count, more_b = b + lb < input.count;
     while (more_a && more_b) {
       const int found_a = find(code_a << 8 | input.index[a + la]);
       const int found_b = find(code_b << 8 | input.index[b + lb]);
-      if (found_a < 0) {
-        more_a = false;
-      } else {
-        code_a = uint32_t(found_a);
-        codes_a[++la] = code_a;
-        more_a = a + la < input.count;
-      }
-      if (found_b < 0) {
-        more_b = false;
-      } else {
-        code_b = uint32_t(found_b);
-        codes_b[++lb] = code_b;
-        more_b = b + lb < input.count;
-      }
+      more_a = step(found_a, a, code_a, codes_a, la);
+      more_b = step(found_b, b, code_b, codes_b, lb);
     }
     if (more_a) la += walk(input, a + la - 1, code_a, codes_a + la - 1) - 1;
     if (more_b) lb += walk(input, b + lb - 1, code_b, codes_b + lb - 1) - 1;
