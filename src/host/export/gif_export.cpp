@@ -77,7 +77,10 @@ bool GifExport::take(Picture& picture, uint64_t time_ns) {
   width_ = std::max(width_, frame.coded.width);
   height_ = std::max(height_, frame.coded.height);
   frame.data_size = frame.coded.codes.size();
-  frame.coded.codes = {};
+  // Given back, not emptied (`= {}` keeps the capacity): every frame kept would hold the
+  // memory of its codes until the run ends, and the next frame's codes would come from pages
+  // never touched before.
+  std::vector<uint8_t>().swap(frame.coded.codes);
   frames_.push_back(std::move(frame));
   return true;
 }
