@@ -3,6 +3,7 @@
 // refused at once, and removed again when it cannot be completed, so that no partial file is
 // left behind.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace vistrel::host {
@@ -26,6 +27,7 @@ class ExportFile {
 
  private:
   std::string path_;
+  std::unique_ptr<char[]> buffer_;  // outlives file_, which writes through it
   std::FILE* file_ = nullptr;
 };
 
