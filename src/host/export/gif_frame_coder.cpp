@@ -125,7 +125,6 @@ void GifFrameCoder::encode(GifCodedFrame& out, const std::vector<uint8_t>& indic
 void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
   width_ = picture.width;
   height_ = picture.height;
-  rgb_ = picture.rgb;
   const size_t pixels = size_t(width_) * height_;
   index_.assign(pixels, 0);
   if (changed_.size() < pixels) changed_.resize(pixels);
@@ -216,7 +215,7 @@ bool GifFrameCoder::code_fade(const Picture& picture, GifCodedFrame& out) {
     if (seen[j]) remapped.colours[j] = colours[j];
   }
   rebuild_lookup();
-  encode_rect(picture, out, find_changes(picture, out));
+  encode_rect(out, find_changes(picture, out));
   return true;
 }
 
@@ -249,20 +248,18 @@ void GifFrameCoder::code_changes(const Picture& picture, GifCodedFrame& out) {
     whole_frame(picture, out);
     return;
   }
-  encode_rect(picture, out, changed);
+  encode_rect(out, changed);
 }
 
 // The rectangle as it is now, and again with the pixels that stayed as they were made
 // transparent, if an index is left for that: the shorter is kept. `changed` lists the pixels
 // that changed, in order.
-void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
-                                std::span<const uint32_t> changed) {
+void GifFrameCoder::encode_rect(GifCodedFrame& out, std::span<const uint32_t> changed) {
   const size_t width = out.rect_width;
   rect_.resize(width * out.rect_height);
   for (uint32_t y = out.top; y < uint32_t(out.top + out.rect_height); ++y) {
     const size_t first = size_t(y) * width_ + out.left;
     std::memcpy(&rect_[(y - out.top) * width], &index_[first], width);
-    std::memcpy(&rgb_[first * 3], &picture.rgb[first * 3], width * 3);
   }
   out.table = uint32_t(tables_.size() - 1);
   table_shared_ = true;
@@ -311,11 +308,19 @@ void GifFrameCoder::encode_rect(const Picture& picture, GifCodedFrame& out,
   }
 }
 
-bool GifFrameCoder::code(const Picture& picture, GifCodedFrame& out) {
+bool GifFrameCoder::code(Picture& picture, GifCodedFrame& out) {
   if (tables_.empty() || picture.width != width_ || picture.height != height_) {
     whole_frame(picture, out);
-    return true;
+  } else if (!code_rect(picture, out)) {
+    return false;
   }
+  // The picture is now the composed one: taken rather than copied, a screen's worth of bytes
+  // for every frame.
+  std::swap(rgb_, picture.rgb);
+  return true;
+}
+
+bool GifFrameCoder::code_rect(const Picture& picture, GifCodedFrame& out) {
   // The rectangle of the changes: rows first, whole rows compared at once.
   const size_t row_bytes = size_t(width_) * 3;
   int top = -1, bottom = -1;

@@ -41,13 +41,17 @@ struct GifCodedFrame {
 
 class GifFrameCoder {
  public:
-  // The frame that shows `picture` after the previous one; false when nothing changed.
-  bool code(const Picture& picture, GifCodedFrame& out);
+  // The frame that shows `picture` after the previous one; false when nothing changed. The
+  // coder keeps the picture's pixels as the composed ones and leaves it those it had.
+  bool code(Picture& picture, GifCodedFrame& out);
 
   const GifTable& table(uint32_t id) const { return tables_[id]; }
   size_t tables() const { return tables_.size(); }
 
  private:
+  // A picture of the composed one's size: the frame of the rectangle that changed; false when
+  // nothing did.
+  bool code_rect(const Picture& picture, GifCodedFrame& out);
   bool code_fade(const Picture& picture, GifCodedFrame& out);
   void code_changes(const Picture& picture, GifCodedFrame& out);
   std::span<const uint32_t> find_changes(const Picture& picture, const GifCodedFrame& out);
@@ -55,7 +59,7 @@ class GifFrameCoder {
   int slot_for(uint32_t colour);
   void start_table(bool from_current);
   void rebuild_lookup();
-  void encode_rect(const Picture& picture, GifCodedFrame& out, std::span<const uint32_t> changed);
+  void encode_rect(GifCodedFrame& out, std::span<const uint32_t> changed);
   void encode(GifCodedFrame& out, const std::vector<uint8_t>& indices, int max_index,
               const uint8_t* other = nullptr);
   uint32_t colour_at(const Picture& picture, size_t pixel) const;
