@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "host/export/gif_lzw.h"
 #include "support/test_machine.h"
 
 namespace vistrel::host {
@@ -89,6 +92,58 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
     }
   }
   return w;
+}
+
+// Each frame as a reader composes it (every frame left in place, as the export writes them):
+// RGB24 of the whole screen. Empty when the file cannot be read that far.
+std::vector<std::vector<uint8_t>> ComposeGif(const std::vector<uint8_t>& f) {
+  std::vector<std::vector<uint8_t>> frames;
+  if (f.size() < 13) return frames;
+  const size_t width = f[6] | f[7] << 8, height = f[8] | f[9] << 8;
+  std::vector<uint8_t> screen(width * height * 3, 0);
+  size_t at = 13;
+  const uint8_t* global = &f[at];
+  if (f[10] & 0x80) at += size_t(3) << ((f[10] & 7) + 1);
+  int transparent = -1;
+  auto data_blocks = [&f](size_t& p, std::vector<uint8_t>& out) {
+    while (p < f.size() && f[p] != 0) {
+      out.insert(out.end(), f.begin() + long(p) + 1, f.begin() + long(p) + 1 + f[p]);
+      p += f[p] + 1;
+    }
+    return p++ < f.size();
+  };
+  while (at < f.size()) {
+    const uint8_t kind = f[at++];
+    std::vector<uint8_t> data;
+    if (kind == 0x21 && at < f.size()) {
+      if (f[at] == 0xF9) transparent = f[at + 2] & 1 ? f[at + 5] : -1;
+      ++at;
+      if (!data_blocks(at, data)) return {};
+    } else if (kind == 0x2C && at + 10 < f.size()) {
+      auto word = [&f, at](size_t k) { return size_t(f[at + k] | f[at + k + 1] << 8); };
+      const size_t left = word(0), top = word(2), w = word(4), h = word(6);
+      const uint8_t packed = f[at + 8];
+      at += 9;
+      const uint8_t* table = global;
+      if (packed & 0x80) {
+        table = &f[at];
+        at += size_t(3) << ((packed & 7) + 1);
+      }
+      const int code_size = f[at++];
+      if (!data_blocks(at, data)) return {};
+      std::vector<uint8_t> indices(w * h);
+      if (!LzwDecode(data.data(), data.size(), code_size, indices.data(), indices.size()))
+        return {};
+      for (size_t i = 0; i < indices.size(); ++i) {
+        if (indices[i] == transparent) continue;
+        std::copy_n(&table[indices[i] * 3], 3, &screen[((top + i / w) * width + left + i % w) * 3]);
+      }
+      frames.push_back(screen);
+    } else {
+      break;
+    }
+  }
+  return frames;
 }
 
 class GifExportFile : public ::testing::Test {
@@ -217,6 +272,38 @@ TEST_F(GifExportFile, UnchangedPixelsAreTransparentWhereThatIsShorter) {
   EXPECT_FALSE(w.transparent[0]);
   EXPECT_TRUE(w.transparent[1]);
   EXPECT_LT(w.data[1], w.data[0] / 2);
+}
+
+// More colours than a table holds cannot come from one palette, but do from a palette changed
+// while the beam draws the screen: the nearest ones stand in. The table's entries must still
+// count the pixels that show them, or the next frame gives an entry still on the screen a
+// new colour, and pixels that did not change change.
+TEST_F(GifExportFile, AfterAPictureOfTooManyColoursOnlyWhatChangedChanges) {
+  Picture many{32, 16, {}};  // 512 colours: (k, 0, 50) and (k, 1, 50)
+  for (int i = 0; i < 512; ++i) many.rgb.insert(many.rgb.end(), {uint8_t(i), uint8_t(i >> 8), 50});
+  Picture next = many;
+  // The two pixels nearest to (5, 0, 50) take a colour the table has, and one pixel takes a
+  // new colour: the entry they leave is the one free for it.
+  const auto paint = [&next](size_t i, std::array<uint8_t, 3> colour) {
+    std::copy(colour.begin(), colour.end(), &next.rgb[i * 3]);
+  };
+  paint(5, {10, 0, 50});
+  paint(261, {10, 0, 50});
+  paint(0, {0, 0, 200});
+  {
+    GifExport gif(path_);
+    gif.add(many, 0);
+    gif.add(next, 50'000'000);
+    ASSERT_TRUE(gif.finish(100'000'000, false));
+  }
+  const std::vector<std::vector<uint8_t>> frames = ComposeGif(dir_.read("show.gif"));
+  ASSERT_EQ(frames.size(), 2u);
+  for (size_t i = 0; i < 512; ++i) {
+    SCOPED_TRACE("pixel " + std::to_string(i));
+    const bool changed = i == 0 || i == 5 || i == 261;
+    const uint8_t* expected = changed ? &next.rgb[i * 3] : &frames[0][i * 3];
+    EXPECT_TRUE(std::equal(expected, expected + 3, &frames[1][i * 3]));
+  }
 }
 
 TEST_F(GifExportFile, AHoldLongerThanADelayCanSayRepeatsThePicture) {

@@ -134,7 +134,9 @@ void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
   uses_.fill(0);
   uses_[0] = uint32_t(pixels);
   if (!index_changes(picture, all)) {
-    // More colours than the table can take in: a table of this picture's own.
+    // More colours than the table can take in: a table of this picture's own, from the same
+    // start as the first try (whose indices are half done).
+    std::fill(index_.begin(), index_.end(), 0);
     uses_.fill(0);
     uses_[0] = uint32_t(pixels);
     start_table(false);
@@ -151,6 +153,9 @@ void GifFrameCoder::whole_frame(const Picture& picture, GifCodedFrame& out) {
         }
         index_[i] = uint8_t(best);
       }
+      // The counts follow: an entry they left at none would take a new colour while still
+      // shown.
+      uses_ = Tally(index_, all, 0, pixels);
     }
   }
   // Black, for the screen around a smaller picture: held by an entry no pixel needs, or the
