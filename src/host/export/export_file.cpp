@@ -23,9 +23,8 @@ ExportFile::ExportFile(std::string path) : path_(std::move(path)) {
   file_ = std::fopen(path_.c_str(), "wb");
   if (!file_) throw DisplayUnavailable("cannot write " + path_ + ": " + std::strerror(errno));
   // A GIF goes out in blocks of 255 bytes: with the usual 4 KB of buffer the tunnel's export
-  // made 1,200 write calls, and a tenth of its time went on them; a larger buffer gained
-  // nothing more.
-  buffer_ = std::make_unique<char[]>(kBufferSize);
+  // made 1,200 write calls, and this buffer took 4% off its CPU time; 1 MB gained nothing more.
+  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
