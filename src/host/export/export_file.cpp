@@ -24,7 +24,7 @@ ExportFile::ExportFile(std::string path) : path_(std::move(path)) {
   if (!file_) throw DisplayUnavailable("cannot write " + path_ + ": " + std::strerror(errno));
   // A GIF goes out in blocks of 255 bytes: with the usual 4 KB of buffer the tunnel's export
   // made 1,200 write calls, and this buffer took 4% off its CPU time; 1 MB gained nothing more.
-  buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+  buffer_.reset(new char[kBufferSize]);  // not cleared: written before it is read
   std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
 }
 
