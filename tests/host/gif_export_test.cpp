@@ -45,7 +45,11 @@ struct Walk {
   };
   std::vector<Rect> rects;
   std::vector<bool> transparent;
-  std::vector<size_t> data;  // bytes of LZW codes
+  std::vector<int> transparent_index;  // -1: none
+  std::vector<size_t> data;            // bytes of LZW codes
+  // Where in the file each frame's colour table (the global one where it has none) and its code
+  // size, followed by its blocks of codes, are.
+  std::vector<size_t> table_at, codes_at;
 };
 
 Walk WalkGif(const std::vector<uint8_t>& f) {
@@ -54,6 +58,7 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
   w.width = uint16_t(f[6] | f[7] << 8);
   w.height = uint16_t(f[8] | f[9] << 8);
   size_t at = 13;
+  const size_t global_at = at;
   if (f[10] & 0x80) at += size_t(3) << ((f[10] & 7) + 1);
   auto skip_blocks = [&f](size_t& p) {
     while (p < f.size() && f[p] != 0) p += f[p] + 1;
@@ -70,6 +75,7 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
       if (label == 0xF9 && at + 4 < f.size()) {
         w.delays.push_back(f[at + 2] | f[at + 3] << 8);
         w.transparent.push_back(f[at + 1] & 1);
+        w.transparent_index.push_back(f[at + 1] & 1 ? f[at + 4] : -1);
       }
       if (label == 0xFF &&
           std::string(f.begin() + long(at) + 1, f.begin() + long(at) + 12) == "NETSCAPE2.0") {
@@ -82,7 +88,9 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
       w.rects.push_back({word(0), word(2), word(4), word(6)});
       w.local_table.push_back(packed & 0x80);
       at += 9;
+      w.table_at.push_back(packed & 0x80 ? at : global_at);
       if (packed & 0x80) at += size_t(3) << ((packed & 7) + 1);
+      w.codes_at.push_back(at);
       ++at;  // the code size
       const size_t data_at = at;
       if (!skip_blocks(at)) return w;
@@ -97,51 +105,26 @@ Walk WalkGif(const std::vector<uint8_t>& f) {
 // Each frame as a reader composes it (every frame left in place, as the export writes them):
 // RGB24 of the whole screen. Empty when the file cannot be read that far.
 std::vector<std::vector<uint8_t>> ComposeGif(const std::vector<uint8_t>& f) {
+  const Walk w = WalkGif(f);
+  if (!w.complete || w.transparent_index.size() != w.rects.size()) return {};
   std::vector<std::vector<uint8_t>> frames;
-  if (f.size() < 13) return frames;
-  const size_t width = f[6] | f[7] << 8, height = f[8] | f[9] << 8;
-  std::vector<uint8_t> screen(width * height * 3, 0);
-  size_t at = 13;
-  const uint8_t* global = &f[at];
-  if (f[10] & 0x80) at += size_t(3) << ((f[10] & 7) + 1);
-  int transparent = -1;
-  auto data_blocks = [&f](size_t& p, std::vector<uint8_t>& out) {
-    while (p < f.size() && f[p] != 0) {
-      out.insert(out.end(), f.begin() + long(p) + 1, f.begin() + long(p) + 1 + f[p]);
-      p += f[p] + 1;
-    }
-    return p++ < f.size();
-  };
-  while (at < f.size()) {
-    const uint8_t kind = f[at++];
+  std::vector<uint8_t> screen(size_t(w.width) * w.height * 3, 0);
+  for (size_t k = 0; k < w.rects.size(); ++k) {
+    const Walk::Rect& r = w.rects[k];
+    size_t at = w.codes_at[k];
+    const int code_size = f[at++];
     std::vector<uint8_t> data;
-    if (kind == 0x21 && at < f.size()) {
-      if (f[at] == 0xF9) transparent = f[at + 2] & 1 ? f[at + 5] : -1;
-      ++at;
-      if (!data_blocks(at, data)) return {};
-    } else if (kind == 0x2C && at + 10 < f.size()) {
-      auto word = [&f, at](size_t k) { return size_t(f[at + k] | f[at + k + 1] << 8); };
-      const size_t left = word(0), top = word(2), w = word(4), h = word(6);
-      const uint8_t packed = f[at + 8];
-      at += 9;
-      const uint8_t* table = global;
-      if (packed & 0x80) {
-        table = &f[at];
-        at += size_t(3) << ((packed & 7) + 1);
-      }
-      const int code_size = f[at++];
-      if (!data_blocks(at, data)) return {};
-      std::vector<uint8_t> indices(w * h);
-      if (!LzwDecode(data.data(), data.size(), code_size, indices.data(), indices.size()))
-        return {};
-      for (size_t i = 0; i < indices.size(); ++i) {
-        if (indices[i] == transparent) continue;
-        std::copy_n(&table[indices[i] * 3], 3, &screen[((top + i / w) * width + left + i % w) * 3]);
-      }
-      frames.push_back(screen);
-    } else {
-      break;
+    for (; f[at] != 0; at += f[at] + 1)
+      data.insert(data.end(), f.begin() + long(at) + 1, f.begin() + long(at) + 1 + f[at]);
+    std::vector<uint8_t> indices(size_t(r.width) * r.height);
+    if (!LzwDecode(data.data(), data.size(), code_size, indices.data(), indices.size())) return {};
+    const uint8_t* table = &f[w.table_at[k]];
+    for (size_t i = 0; i < indices.size(); ++i) {
+      if (indices[i] == w.transparent_index[k]) continue;
+      const size_t x = r.left + i % r.width, y = r.top + i / r.width;
+      std::copy_n(&table[indices[i] * 3], 3, &screen[(y * w.width + x) * 3]);
     }
+    frames.push_back(screen);
   }
   return frames;
 }
