@@ -50,5 +50,46 @@ TEST(ExportFormats, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
   }
 }
 
+// A full file system, made for the run: a small tmpfs in a mount namespace of its own (no
+// privileges needed where the kernel lets users make one). Onto it go, in turn, the export
+// itself (the write at the end fails) and the temporary files (/tmp fills during the run). Each
+// ends with status 69 and leaves no file. The script lists what the export's folder holds
+// before the namespace, and its tmpfs, go away.
+TEST(ExportFormats, AFullFileSystemEndsTheRunWithItsStatusAndNoFile) {
+  TempDir dir;
+  WriteShowFiles(dir);
+  dir.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
+  dir.write("full.sh",
+            "bin=$1 name=$2 where=$3\n"
+            "mkdir -p out || exit 77\n"
+            "if [ \"$where\" = export ]; then\n"
+            "  mount -t tmpfs -o size=4k vistrel-full out || exit 77\n"
+            "else\n"
+            "  mount -t tmpfs -o size=4k vistrel-full /tmp || exit 77\n"
+            "fi\n"
+            "\"$bin\" --headless --virtual-clock \"--export=out/$name\" SHOW.TXT\n"
+            "status=$?\n"
+            "echo \"left: $(ls -A out)\"\n"
+            "exit $status\n");
+  for (const char* format : kFormats) {
+    for (const char* where : {"export", "temporary"}) {
+      SCOPED_TRACE(std::string(format) + " with its " + where + " file on a full file system");
+      const std::string name = std::string("show.") + format;
+      ProgramResult r = RunProgram(
+          "/bin/sh", {"-c", "cd \"$1\" && exec unshare -rm /bin/sh ./full.sh \"$0\" \"$2\" \"$3\"",
+                      VISTREL_BINARY, dir.path(), name, where});
+      if (r.status == 77 || r.err.find("unshare:") != std::string::npos) {
+        GTEST_SKIP() << "no mount namespace can be made here for a small tmpfs: " << r.err;
+      }
+      EXPECT_EQ(r.status, 69) << r.err;
+      EXPECT_NE(r.err.find("cannot write out/" + name), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+      EXPECT_NE(r.out.find("left: \n"), std::string::npos) << r.out;
+      EXPECT_FALSE(std::filesystem::exists(dir.path("out/" + name)));
+      std::filesystem::remove_all(dir.path("out"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vistrel::test
