@@ -29,5 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayFLIFrame(frame.data(), 0);
   } catch (const ProgramExit&) {
   }
+  fuzz::DropConsole();
   return 0;
 }

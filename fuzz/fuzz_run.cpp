@@ -13,6 +13,7 @@
 #include "display/bank.h"
 #include "display/svga.h"
 #include "display/video_mode.h"
+#include "host/console.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
 #include "memory/preload.h"
@@ -153,6 +154,12 @@ int ReadPictureOn(const char* name, const uint8_t* data, size_t size, ImageReade
   return status;
 }
 
+void DropConsole() {
+  // The console keeps what the program wrote; over millions of inputs its messages alone would
+  // outgrow the fuzzer's memory limit.
+  g_machine->machine().console() = host::Console(true);
+}
+
 void EndInput(int status) {
   platform::Machine& m = g_machine->machine();
   // What DOS does when the program ends: its files are closed. Keys left over are dropped.
@@ -161,6 +168,7 @@ void EndInput(int status) {
     if (m.dos().fd_of(handle) >= 0) platform::DosClose(handle);
   }
   while (!m.keyboard().empty()) m.keyboard().take();
+  DropConsole();
   if (m.ems() != nullptr && m.ems()->free_pages() != m.ems()->total_pages()) {
     std::fprintf(stderr, "fuzz: %u EMS pages not given back after status %d\n",
                  unsigned(m.ems()->total_pages() - m.ems()->free_pages()), status);

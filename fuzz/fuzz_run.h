@@ -38,6 +38,9 @@ int PlayOn(const char* name, const uint8_t* data, size_t size, const char* comma
 // left out: they do not depend on the file. Returns 0, or the code the program ended with.
 int ReadPictureOn(const char* name, const uint8_t* data, size_t size, ImageReader reader);
 
+// Forgets what the program wrote to the console (EndInput does it too).
+void DropConsole();
+
 // The end of one input: what DOS does when the program ends (its files closed, keys dropped),
 // then aborts when EMS pages were not given back.
 void EndInput(int status);

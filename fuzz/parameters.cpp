@@ -18,5 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Parse_Parameters(text.data(), mode_640x480x8);
   } catch (const ProgramExit&) {
   }
+  fuzz::DropConsole();
   return 0;
 }
