@@ -3,9 +3,11 @@
 #include <cctype>
 #include <optional>
 
+#include "control/fatal_error.h"
 #include "control/program_exit.h"
 #include "control/program_main.h"
 #include "control/program_watch.h"
+#include "inspect/area_average.h"
 #include "inspect/fresh_program.h"
 #include "inspect/inspect_file.h"
 #include "platform/display_adapter_vga.h"
@@ -66,20 +68,13 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-}  // namespace
-
-ThumbnailResult FirstPicture(const std::string& path, const host::Options& options,
-                             host::Picture& picture) {
-  picture = {};
-  // Only the first frame is wanted: with no EMS and no XMS a large movie streams from its file
-  // instead of being loaded whole first.
-  host::Options quiet = QuietOptions(options);
-  quiet.ems_kib = 0;
-  quiet.xms_kib = 0;
+// The first picture of `path` on a machine with `machine_options`; the script's first item
+// that is there in `item` when `path` is a script.
+ThumbnailResult PictureOn(const std::string& path, const host::Options& machine_options,
+                          host::Picture& picture, std::optional<std::string>& item) {
   ThumbnailResult result;
-  std::optional<std::string> item;
   {
-    platform::Machine machine(quiet,
+    platform::Machine machine(machine_options,
                               platform::HostSetup{.use_terminal = false, .capture_console = true});
     machine.install();
     ResetWholeProgram();
@@ -97,28 +92,32 @@ ThumbnailResult FirstPicture(const std::string& path, const host::Options& optio
     program_watch = nullptr;
     item = watch.first_item;
   }
+  return result;
+}
+
+}  // namespace
+
+ThumbnailResult FirstPicture(const std::string& path, const host::Options& options,
+                             host::Picture& picture) {
+  picture = {};
+  // Only the first frame is wanted: with no EMS and no XMS a movie streams from its file
+  // instead of being loaded whole first. What does not fit in DOS memory that way (a large
+  // picture, a large movie's frame) is read again as playing reads it, with the memory given.
+  host::Options streamed = QuietOptions(options);
+  streamed.ems_kib = 0;
+  streamed.xms_kib = 0;
+  std::optional<std::string> item;
+  ThumbnailResult result = PictureOn(path, streamed, picture, item);
+  if (result.status == ERR_TOO_LARGE) {
+    picture = {};
+    result = PictureOn(path, QuietOptions(options), picture, item);
+  }
   if (item) return FirstPicture(*item, options, picture);
   return result;
 }
 
 host::Picture FitFourByThree(const host::Picture& picture, uint32_t size) {
-  host::Picture out;
-  out.width = uint16_t(size);
-  out.height = uint16_t((size * 3 + 2) / 4);
-  out.rgb.resize(size_t(out.width) * out.height * 3);
-  if (picture.width == 0 || picture.height == 0) return out;
-  for (uint32_t y = 0; y < out.height; ++y) {
-    const uint32_t sy = uint32_t((uint64_t(2 * y + 1) * picture.height) / (2 * out.height));
-    for (uint32_t x = 0; x < out.width; ++x) {
-      const uint32_t sx = uint32_t((uint64_t(2 * x + 1) * picture.width) / (2 * out.width));
-      const uint8_t* from = &picture.rgb[(size_t(sy) * picture.width + sx) * 3];
-      uint8_t* to = &out.rgb[(size_t(y) * out.width + x) * 3];
-      to[0] = from[0];
-      to[1] = from[1];
-      to[2] = from[2];
-    }
-  }
-  return out;
+  return AreaAverage(picture, uint16_t(size), uint16_t((size * 3 + 2) / 4));
 }
 
 }  // namespace vistrel::inspect
