@@ -1,24 +1,18 @@
 #include "inspect/thumbnail.h"
 
-#include <cctype>
 #include <optional>
 
 #include "control/fatal_error.h"
-#include "control/program_exit.h"
-#include "control/program_main.h"
 #include "control/program_watch.h"
 #include "inspect/area_average.h"
-#include "inspect/fresh_program.h"
 #include "inspect/inspect_file.h"
+#include "inspect/watched_run.h"
 #include "platform/display_adapter_vga.h"
 #include "platform/machine.h"
 
 namespace vistrel::inspect {
 
 namespace {
-
-// Thrown by the watcher once it holds what it came for.
-struct Taken {};
 
 // Long enough for a page flip asked for with the frame to reach the screen at the next retrace.
 constexpr uint32_t kSettleMs = 40;
@@ -28,7 +22,7 @@ class FirstPictureWatch : public ProgramWatch {
   FirstPictureWatch(platform::Machine& machine, host::Picture& out)
       : machine_(machine), out_(out) {}
 
-  void movie(WatchedMovie, uint16_t, uint16_t, uint16_t) override {}
+  void movie(WatchedMovie, uint16_t, uint16_t, uint16_t, uint32_t) override {}
   void frame_loading(uint32_t) override {}
   void frame(uint32_t, uint16_t) override {}
   void chunk(uint16_t) override {}
@@ -36,13 +30,14 @@ class FirstPictureWatch : public ProgramWatch {
   void pass_end() override {}
   void picture_read(uint16_t, uint16_t) override {}
   void picture_drawn() override { take(); }
+  bool listed_item(const char*) override { return false; }
 
   // A script's first item that is there is what it shows first; the item's own parameters (a
   // fade-in, a kept screen) would only hide it, so it is taken from the file alone.
   bool script_item(const char*, const char* path, bool found) override {
     if (!found) return true;
     first_item = path;
-    throw Taken{};
+    throw WatchDone{};
   }
   bool script_loop(const char*) override { return true; }
   bool script_link(const char*, const char*) override { return true; }
@@ -56,43 +51,23 @@ class FirstPictureWatch : public ProgramWatch {
       adapter->tick();
       adapter->picture(out_);
     }
-    throw Taken{};
+    throw WatchDone{};
   }
 
   platform::Machine& machine_;
   host::Picture& out_;
 };
 
-std::string Trimmed(std::string text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  return text;
-}
-
 // The first picture of `path` on a machine with `machine_options`; the script's first item
 // that is there in `item` when `path` is a script.
 ThumbnailResult PictureOn(const std::string& path, const host::Options& machine_options,
                           host::Picture& picture, std::optional<std::string>& item) {
-  ThumbnailResult result;
-  {
-    platform::Machine machine(machine_options,
-                              platform::HostSetup{.use_terminal = false, .capture_console = true});
-    machine.install();
-    ResetWholeProgram();
-    FirstPictureWatch watch(machine, picture);
-    program_watch = &watch;
-    std::string program_name = "VISTREL", file = path;
-    char* argv[] = {program_name.data(), file.data(), nullptr};
-    try {
-      main(2, argv);
-    } catch (const ProgramExit& exit) {
-      result.status = exit.code;
-      if (exit.code != 0) result.message = Trimmed(machine.console().captured());
-    } catch (const Taken&) {
-    }
-    program_watch = nullptr;
-    item = watch.first_item;
-  }
-  return result;
+  platform::Machine machine(machine_options,
+                            platform::HostSetup{.use_terminal = false, .capture_console = true});
+  FirstPictureWatch watch(machine, picture);
+  const WatchedRun run = RunWatched(machine, watch, {path});
+  item = watch.first_item;
+  return {run.status, run.message};
 }
 
 }  // namespace
