@@ -6,7 +6,6 @@
 
 #include "control/program_exit.h"
 #include "control/program_main.h"
-#include "host/desktop_options.h"
 #include "host/display_unavailable.h"
 #include "host/export/export.h"
 #include "host/options.h"
@@ -33,11 +32,9 @@ void HostMessage(const std::string& text) {
 int main(int argc, char** argv) {
   using namespace vistrel;
   host::Options options;
-  host::DesktopOptions desktop;
   int first_program_arg = argc;
   std::string error;
-  if (!host::TakeDesktopOptions(argc, argv, desktop, error) ||
-      !host::ParseOptions(argc, argv, options, first_program_arg, error)) {
+  if (!host::ParseOptions(argc, argv, options, first_program_arg, error)) {
     HostMessage(error + " (see vistrel --help)");
     return kExitUsage;
   }
@@ -53,11 +50,11 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
   // The desktop's commands read files through the program on machines of their own (the page
   // has no desktop: it only plays).
-  if (desktop.info || desktop.thumbnail_size != 0) {
+  if (options.info || options.thumbnail_size != 0) {
     std::vector<std::string> args(argv + first_program_arg, argv + argc);
     try {
-      return desktop.info ? inspect::RunInfo(args, options, desktop.json)
-                          : inspect::RunThumbnail(args, options, desktop.thumbnail_size);
+      return options.info ? inspect::RunInfo(args, options, options.json)
+                          : inspect::RunThumbnail(args, options, options.thumbnail_size);
     } catch (const std::exception& e) {
       HostMessage(std::string("internal error: ") + e.what());
       return kExitSoftware;
