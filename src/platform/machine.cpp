@@ -7,7 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "host/real_clock.h"
+#include "host/desktop/real_clock.h"
 #include "host/virtual_clock.h"
 
 namespace vistrel::platform {

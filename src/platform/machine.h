@@ -8,11 +8,11 @@
 
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/desktop/terminal.h"
 #include "host/export/export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "host/scripted_input.h"
-#include "host/terminal.h"
 #include "platform/display_adapter.h"
 #include "platform/dos_state.h"
 #include "platform/ems.h"
