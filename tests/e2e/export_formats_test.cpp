@@ -68,6 +68,7 @@ TEST(ExportFormats, AFullFileSystemEndsTheRunWithItsStatusAndNoFile) {
             "else\n"
             "  exec 4<\"$folder\"\n"
             "  mount -t tmpfs -o size=4k vistrel-full /tmp || exit 77\n"
+            "  export TMPDIR=/tmp\n"
             "  if [ ! -e \"$bin\" ]; then\n"
             "    mkdir -p \"$folder\" || exit 77\n"
             "    mount --no-canonicalize --bind /proc/self/fd/4 \"$folder\" || exit 77\n"

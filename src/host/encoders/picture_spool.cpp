@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/display_unavailable.h"
+#include "host/export/temporary_file.h"
 
 namespace vistrel::host {
 
@@ -23,10 +23,7 @@ struct Header {
 }  // namespace
 
 PictureSpool::PictureSpool() {
-  file_ = std::tmpfile();
-  if (!file_) {
-    throw DisplayUnavailable(std::string("cannot make a temporary file: ") + std::strerror(errno));
-  }
+  file_ = OpenTemporaryFile();
 }
 
 PictureSpool::~PictureSpool() {

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/export/export_interrupt.h"
+
 namespace vistrel::host {
 
 namespace {
@@ -50,6 +52,7 @@ void SpooledExport::encode(uint64_t end_ms, bool loop) {
   canvas.height = height_;
   size_t i = 0;
   const bool replayed = spool_.replay([&](const Picture& picture) {
+    StopIfInterrupted();
     const size_t left = (width_ - picture.width) / 2, top = (height_ - picture.height) / 2;
     if (canvas.rgb.empty() || picture.width != width_ || picture.height != height_) {
       canvas.rgb.assign(size_t(width_) * height_ * 3, 0);

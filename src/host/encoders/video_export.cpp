@@ -15,6 +15,7 @@ extern "C" {
 #include <stdexcept>
 
 #include "host/display_unavailable.h"
+#include "host/export/export_interrupt.h"
 
 namespace vistrel::host {
 
@@ -204,6 +205,9 @@ void VideoExport::end(uint64_t) {
 void VideoExport::encode(AVFrame* frame) {
   Check(avcodec_send_frame(context_, frame), "the encoder refused a picture");
   for (;;) {
+    // The encoders' queue can be many frames deep at the end: a signal is looked for between
+    // packets too.
+    StopIfInterrupted();
     const int got = avcodec_receive_packet(context_, packet_);
     if (got == AVERROR(EAGAIN) || got == AVERROR_EOF) return;
     Check(got, "the encoder failed");

@@ -5,8 +5,9 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "host/display_unavailable.h"
+#include "host/export/export_interrupt.h"
 #include "host/export/gif/gif_lzw.h"
+#include "host/export/temporary_file.h"
 
 namespace vistrel::host {
 
@@ -44,10 +45,7 @@ void PutSubBlocks(std::FILE* f, const std::vector<uint8_t>& codes) {
 }  // namespace
 
 GifExport::GifExport(std::string path) : TimedExport(std::move(path)) {
-  spool_ = std::tmpfile();
-  if (!spool_) {
-    throw DisplayUnavailable(std::string("cannot make a temporary file: ") + std::strerror(errno));
-  }
+  spool_ = OpenTemporaryFile();
 }
 
 GifExport::~GifExport() {
@@ -130,6 +128,7 @@ bool GifExport::write_file(uint64_t end_ns, bool loop) {
     delays.back() = kMinDelay;
   }
   for (size_t i = 0; i < frames_.size(); ++i) {
+    StopIfInterrupted();
     uint64_t delay = delays[i];
     // A delay has 16 bits; a longer hold shows the same picture again.
     for (; delay > kMaxDelay; delay -= kMaxDelay) {

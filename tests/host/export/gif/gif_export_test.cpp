@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -303,10 +304,14 @@ TEST_F(GifExportFile, AHoldLongerThanADelayCanSayRepeatsThePicture) {
 TEST_F(GifExportFile, NothingShownWritesNoFile) {
   {
     GifExport gif(path_);
-    EXPECT_TRUE(std::filesystem::exists(path_)) << "opened at once, so a bad path fails early";
+    // Made at once beside it, so that a bad path fails early, under a name of its own until
+    // the file is complete.
+    EXPECT_FALSE(std::filesystem::exists(path_));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_.path()), {}), 1);
     gif.finish(5'000'000'000, true);
   }
   EXPECT_FALSE(std::filesystem::exists(path_));
+  EXPECT_TRUE(std::filesystem::is_empty(dir_.path()));
 }
 
 TEST_F(GifExportFile, AFileThatCannotBeWrittenIsRefusedAtOnce) {
