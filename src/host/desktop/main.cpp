@@ -11,6 +11,7 @@
 #include "host/export/export.h"
 #include "host/export/export_interrupt.h"
 #include "host/options.h"
+#include "host/user_files.h"
 #ifndef __EMSCRIPTEN__
 #include "inspect/desktop_commands.h"
 #endif
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   // The desktop's commands read files through the program on machines of their own (the page
   // has no desktop: it only plays).
   if (options.info || options.thumbnail_size != 0) {
-    std::vector<std::string> args(argv + first_program_arg, argv + argc);
+    const std::vector<std::string> args = host::InspectedNames(
+        {argv + first_program_arg, argv + argc}, options, options.thumbnail_size != 0);
     try {
       return options.info ? inspect::RunInfo(args, options, options.json)
                           : inspect::RunThumbnail(args, options, options.thumbnail_size);
@@ -64,8 +66,11 @@ int main(int argc, char** argv) {
 #endif
 
   // The program sees its own command line: its name, then everything after the host options.
+  // A file DOS could not name as the user gave it is brought in under a short name first.
+  std::vector<std::string> given =
+      host::ProgramArgs({argv + first_program_arg, argv + argc}, options);
   std::vector<char*> program_args{argv[0]};
-  for (int i = first_program_arg; i < argc; ++i) program_args.push_back(argv[i]);
+  for (std::string& arg : given) program_args.push_back(arg.data());
   program_args.push_back(nullptr);
 
   host::Terminal::CatchInterrupts();
