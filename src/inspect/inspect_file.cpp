@@ -20,6 +20,7 @@
 #include "control/program_main.h"
 #include "control/program_watch.h"
 #include "display/video_mode.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/chunk_names.h"
 #include "inspect/fresh_program.h"
 #include "memory/memory.h"
@@ -234,8 +235,8 @@ FileReport InspectFile(const std::string& path, const host::Options& options) {
   const FileKind* kind = KindOfName(path);
   report.kind = kind != nullptr ? kind->name : "unknown";
 
-  platform::Machine machine(QuietOptions(options),
-                            platform::HostSetup{.use_terminal = false, .capture_console = true});
+  host::DesktopMachine machine(QuietOptions(options),
+                               host::DesktopSetup{.use_terminal = false, .capture_console = true});
   machine.install();
   ResetWholeProgram();
   Watch watch(report);

@@ -6,6 +6,7 @@
 #include "control/program_exit.h"
 #include "control/program_main.h"
 #include "control/program_watch.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/fresh_program.h"
 #include "inspect/inspect_file.h"
 #include "platform/display_adapter_vga.h"
@@ -79,8 +80,8 @@ ThumbnailResult FirstPicture(const std::string& path, const host::Options& optio
   ThumbnailResult result;
   std::optional<std::string> item;
   {
-    platform::Machine machine(quiet,
-                              platform::HostSetup{.use_terminal = false, .capture_console = true});
+    host::DesktopMachine machine(
+        quiet, host::DesktopSetup{.use_terminal = false, .capture_console = true});
     machine.install();
     ResetWholeProgram();
     FirstPictureWatch watch(machine, picture);

@@ -2,6 +2,8 @@
 // the 4:3 area of a CRT, every row and column the same size, edges sharp; closed when text mode
 // returns. The user may resize it (the picture keeps 4:3, with black bars) and switch it to full
 // screen with F11 or Alt+Enter; its title names the item playing.
+#include "host/desktop/sdl_screen.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -11,7 +13,6 @@
 #include "host/desktop/pointer_idle.h"
 #include "host/desktop/sdl_keys.h"
 #include "host/display_unavailable.h"
-#include "host/screen.h"
 #include "host/screen_layout.h"
 
 namespace vistrel::host {
