@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/fatal_error.h"
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 #include "control/program_state.h"
 #include "control/program_watch.h"
 #include "control/script.h"
@@ -26,10 +26,10 @@ bool Find_First(char* path, const char* drive, const char* dir, const char* file
     fnmerge(path, drive, dir, file, ext);
     return findfirst(path, &block, 0) == 0;
   }
-  for (const FileKind& each : FileKinds()) {
-    fnmerge(path, drive, dir, file, each.extension);
+  for (const FileKind* each = file_types; each->extension[0] != '\0'; ++each) {
+    fnmerge(path, drive, dir, file, each->extension);
     if (findfirst(path, &block, 0) == 0) {
-      kind = &each;
+      kind = each;
       return true;
     }
   }
@@ -84,7 +84,8 @@ int Play_Command(char* text, uint8_t from_script) {
     char fdrive[MAXDRIVE], fdir[MAXDIR], fname[MAXFILE], fext[MAXEXT];
     fnsplit(block.ff_name, fdrive, fdir, fname, fext);
     fnmerge(found, drive, dir, fname, fext);
-    if (from_script && program_watch != nullptr && program_watch->script_item(text, found, true)) {
+    if (program_watch != nullptr && (from_script ? program_watch->script_item(text, found, true)
+                                                 : program_watch->listed_item(found))) {
       continue;
     }
     const int result = kind->play(found, params);

@@ -13,6 +13,7 @@ namespace vistrel::host {
 namespace {
 
 constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".webm"};
+constexpr std::array<std::string_view, 1> kLosslessEndings = {".webm"};
 constexpr std::array<std::string_view, 5> kEndings = {".gif", ".webp", ".mp4", ".mkv", ".webm"};
 
 bool EndsWith(std::string_view path, std::string_view ending) {
@@ -48,6 +49,14 @@ std::string VideoExportFormats() {
 
 bool IsVideoExport(std::string_view path) {
   return AnyEnding(kVideoEndings, path);
+}
+
+std::string LosslessVideoFormats() {
+  return List(kLosslessEndings);
+}
+
+bool IsLosslessVideoExport(std::string_view path) {
+  return AnyEnding(kLosslessEndings, path);
 }
 
 std::unique_ptr<Export> MakeExport(const Options& options) {
