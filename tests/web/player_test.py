@@ -1,0 +1,406 @@
+#!/usr/bin/env python3
+"""The player page as a person and a site use it, in headless Chromium driven over its DevTools
+protocol: what it fetches, what it holds after many runs, the keys it takes, what it downloads,
+and players embedded side by side.
+
+usage: player_test.py CASE BUILD_DIR WEB_DIR
+"""
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Server, test_main  # noqa: E402
+
+PAGE_FILES = ("vistrel.html", "vistrel.js", "vistrel.wasm")
+ENDED = "/(^|\\n)exit -?\\d+\\n$/.test(document.getElementById('vistrel-log').textContent)"
+
+
+def copy_page(web, folder):
+    os.makedirs(folder, exist_ok=True)
+    for name in PAGE_FILES:
+        shutil.copy(os.path.join(web, name), folder)
+
+
+def run_native(build, folder, args):
+    """Status, standard output and frames.log lines of the native program on the emulated
+    clock, run in `folder`."""
+    frames = tempfile.mkdtemp(prefix="vistrel-native-")
+    proc = subprocess.run([os.path.join(build, "vistrel"), "--headless", "--virtual-clock",
+                           f"--frames={frames}/f"] + args, cwd=folder, capture_output=True,
+                          timeout=300)
+    log = os.path.join(frames, "f", "frames.log")
+    lines = open(log).read().splitlines() if os.path.exists(log) else []
+    shutil.rmtree(frames)
+    return proc.returncode, proc.stdout.decode("latin-1"), lines
+
+
+def page_run(browser, address):
+    """Opens the page with log=1 and waits for the run's end: status, panel and log lines."""
+    browser.open(address + "&log=1")
+    browser.wait_for(ENDED)
+    panel = browser.evaluate("document.getElementById('vistrel-panel').textContent")
+    log = browser.evaluate("document.getElementById('vistrel-log').textContent").splitlines()
+    return int(log[-1].split()[1]), panel, log[:-1]
+
+
+def write_picture(build, path, kind="gif", size=("320", "200")):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    subprocess.run([os.path.join(build, "write_picture"), kind, *size, path], check=True,
+                   capture_output=True)
+
+
+def fetching(build, web, root):
+    """Names that are not plain names under the page's folder are never fetched, and the run
+    ends as the program ends on a missing file; plain names, in sub-folders and with blanks,
+    are fetched."""
+    site, away = os.path.join(root, "site"), os.path.join(root, "away")
+    copy_page(web, site)
+    write_picture(build, os.path.join(root, "SECRET.GIF"))
+    write_picture(build, os.path.join(away, "EVIL.GIF"))
+    write_picture(build, os.path.join(site, "PLAIN.GIF"))
+    write_picture(build, os.path.join(site, "PICS", "A B.GIF"))
+    empty = os.path.join(root, "empty")
+    os.makedirs(empty)
+    native = {name: run_native(build, empty, [name])[:2] for name in ("EVIL.GIF", "SECRET.GIF")}
+    failures = []
+    with Server(root) as server, Server(away) as other, Browser() as browser:
+        page = f"{server.origin}/site/vistrel.html"
+        refused = [
+            (f"http://127.0.0.1:{other.port}/EVIL.GIF", "EVIL.GIF"),
+            (f"//127.0.0.1:{other.port}/EVIL.GIF", "EVIL.GIF"),
+            ("../SECRET.GIF", "SECRET.GIF"),
+            ("%2e%2e/SECRET.GIF", "SECRET.GIF"),
+            ("%252e%252e/SECRET.GIF", "SECRET.GIF"),
+            ("PICS/../../SECRET.GIF", "SECRET.GIF"),
+            ("PICS%5c..%5c..%5cSECRET.GIF", "SECRET.GIF"),
+            ("/SECRET.GIF", "SECRET.GIF"),
+        ]
+        for files, play in refused:
+            missing_status, missing_out = native[play]
+            server.requests.clear()
+            other.requests.clear()
+            status, panel, _ = page_run(browser, f"{page}?play={play}&files={files}"
+                                                 "&virtual-clock")
+            if status != missing_status:
+                failures.append(f"files={files}: status {status}, native {missing_status}")
+            if not panel.endswith(missing_out):
+                failures.append(f"files={files}: panel {panel!r} does not end with {missing_out!r}")
+            fetched = [r for r in server.requests + other.requests
+                       if "SECRET" in r.split("?")[0] or "EVIL" in r.split("?")[0]]
+            if fetched:
+                failures.append(f"files={files}: fetched {fetched}")
+        # A play line naming a file above the show's folder, or a drive, is refused as a bad
+        # host option is.
+        for play in ("..\\SECRET.GIF", "C:\\SECRET.GIF", "--export=../OUT.GIF PLAIN.GIF"):
+            status, panel, _ = page_run(browser, f"{page}?play={play}&files=PLAIN.GIF"
+                                                 "&virtual-clock")
+            if status != 64 or "not a plain name" not in panel:
+                failures.append(f"play={play}: status {status}, panel {panel!r}")
+        # Plain names are fetched, from sub-folders and with blanks.
+        server.requests.clear()
+        status, _, log = page_run(browser, f"{page}?play=PLAIN.GIF P1&files=PLAIN.GIF,"
+                                           "PICS/A%20B.GIF&virtual-clock")
+        if status != 0 or not log:
+            failures.append(f"PLAIN.GIF: status {status}, {len(log)} pictures")
+        for wanted in ("/site/PLAIN.GIF", "/site/PICS/A B.GIF"):
+            if wanted not in server.requests:
+                failures.append(f"{wanted} was not fetched: {server.requests}")
+        # Names and messages stay text.
+        status, panel, _ = page_run(browser, f"{page}?play=%3Cb%3EX%3C/b%3E.GIF&virtual-clock")
+        children = browser.evaluate("document.getElementById('vistrel-panel').children.length")
+        if children or "<B>X</B>" not in panel.upper():
+            failures.append(f"a name with markup: panel {panel!r}, {children} elements in it")
+        # The page's policy: a script of the page's own that fetches from elsewhere is stopped.
+        with open(os.path.join(site, "vistrel.html")) as f:
+            probe_page = f.read().replace(
+                '<script src="vistrel.js"', '<script src="probe.js"></script>\n<script src="vistrel.js"')
+        with open(os.path.join(site, "probe.html"), "w") as f:
+            f.write(probe_page)
+        with open(os.path.join(site, "probe.js"), "w") as f:
+            f.write(f"""window.probe = 'started';
+fetch('{other.origin}/EVIL.GIF?fetch').then(function () {{ window.probe = 'fetched'; }},
+                                           function () {{ window.probe = 'refused'; }});
+new Image().src = '{other.origin}/EVIL.GIF?image';\n""")
+        browser.open(f"{server.origin}/site/probe.html")
+        probe = browser.wait_for("window.probe !== 'started' && window.probe")
+        time.sleep(0.5)
+        if probe != "refused" or other.requests:
+            failures.append(f"the policy let a script fetch elsewhere: {probe}, {other.requests}")
+    return failures
+
+
+MEMORY_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
+<div style="width:640px;height:480px;background:#000;display:flex;align-items:center;
+justify-content:center"><canvas id="c"></canvas></div>
+<script src="vistrel.js"></script><script>
+var canvas = document.getElementById('c');
+function show(clock) {
+  return Vistrel.play(canvas, {files: ['TUNNEL.FLC'], play: 'TUNNEL.FLC L1', title: false,
+                               virtualClock: clock === 'virtual'});
+}
+// Runs replaced one by one while they play, the last of them by a run on the emulated clock;
+// resolves with every run's status once all settle (or 'unsettled' after a minute).
+function replaced(count) {
+  var all = [];
+  var late = new Promise(function (done) { setTimeout(done, 60000, 'unsettled'); });
+  return Promise.race([late, new Promise(function (done) {
+    (function next() {
+      all.push(show(all.length === count ? 'virtual' : 'real'));
+      if (all.length > count) { done(Promise.all(all)); return; }
+      setTimeout(next, 400);
+    })();
+  })]);
+}
+</script></body></html>"""
+
+
+def memory(build, web, root):
+    """The tab's memory after 12 runs, each finished, and after 12 runs each replaced by the
+    next while it played, stays within 10% of the memory after the first run."""
+    copy_page(web, root)
+    subprocess.run([os.path.join(build, "make_demo"), root], check=True, capture_output=True)
+    with open(os.path.join(root, "memory.html"), "w") as f:
+        f.write(MEMORY_PAGE)
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/memory.html")
+
+        def settled_memory():
+            for _ in range(3):
+                browser.gc()
+                time.sleep(0.3)
+            return browser.renderer_rss()
+
+        statuses = [browser.evaluate("show('virtual')", timeout=300)]
+        first = settled_memory()
+        for _ in range(11):
+            statuses.append(browser.evaluate("show('virtual')", timeout=300))
+        after_finished = settled_memory()
+        replaced = browser.evaluate("replaced(11)", timeout=300)
+        after_replaced = settled_memory()
+    if statuses != [0] * 12:
+        failures.append(f"statuses of the finished runs: {statuses}")
+    # A replaced run ends as a break ends it; the run after the last plays to its end.
+    if replaced != [1] * 11 + [0]:
+        failures.append(f"statuses of the replaced runs: {replaced}")
+    for what, rss in (("12 finished runs", after_finished), ("12 replaced runs", after_replaced)):
+        print(f"{what}: {rss / 2**20:.0f} MB against {first / 2**20:.0f} MB after the first")
+        if rss > first * 1.10:
+            failures.append(f"after {what} the tab holds {rss / 2**20:.0f} MB, more than 10% "
+                            f"over {first / 2**20:.0f} MB after the first run")
+    return failures
+
+
+LOG_WATCH = """window.logChanges = {added: 0, removed: 0, text: 0};
+new MutationObserver(function (records) {
+  records.forEach(function (m) {
+    var log = document.getElementById('vistrel-log');
+    if (!log || (m.target !== log && m.target.parentNode !== log)) return;
+    if (m.type === 'characterData') logChanges.text++;
+    logChanges.added += m.addedNodes.length;
+    logChanges.removed += m.removedNodes.length;
+  });
+}).observe(document, {childList: true, subtree: true, characterData: true});"""
+
+
+def log_appends(build, web, root):
+    """log=1 adds each picture's line to the log without touching what is there (copying the
+    whole log for every line made a long show's log take minutes); the lines are the native
+    frames.log's."""
+    copy_page(web, root)
+    subprocess.run([os.path.join(build, "make_demo"), root], check=True, capture_output=True)
+    files = ",".join(n for n in sorted(os.listdir(root)) if n.upper() == n)
+    status, _, native = run_native(build, root, ["SHOW.TXT"])
+    with Server(root) as server, Browser() as browser:
+        browser.page("Page.addScriptToEvaluateOnNewDocument", source=LOG_WATCH)
+        page_status, _, log = page_run(browser, f"{server.origin}/vistrel.html?play=SHOW.TXT"
+                                                f"&files={files}&virtual-clock")
+        changes = browser.evaluate("logChanges")
+    failures = []
+    if (page_status, log) != (status, native):
+        failures.append(f"page: status {page_status}, {len(log)} lines; native: status {status}, "
+                        f"{len(native)} lines")
+    if changes["removed"] or changes["text"] or not changes["added"]:
+        failures.append(f"the log was rewritten, not added to: {changes}")
+    return failures
+
+
+KEYS_PAGE = """<!DOCTYPE html><html><body>
+<p><label>Name <input id="field"></label></p>
+<div id="player" style="width:640px"></div>
+<script src="vistrel.js"></script><script>
+window.lines = [];
+window.taken = {};
+// Whether the page took each key from the browser, seen after the player's own listener.
+window.addEventListener('keydown', function (e) { taken[e.key] = e.defaultPrevented; });
+window.ended = null;
+Vistrel.mount(document.getElementById('player'), {
+  files: ['TITLE.GIF'], play: 'TITLE.GIF P',
+  onLog: function (line) { lines.push(line); },
+  onEnd: function (status) { ended = status; }});
+</script></body></html>"""
+
+
+def keyboard(build, web, root):
+    """Keys reach the player only while its canvas has the focus, which a click gives it; Tab
+    and the browser's keys are never taken; a text field beside it gets every key."""
+    copy_page(web, root)
+    write_picture(build, os.path.join(root, "TITLE.GIF"))
+    with open(os.path.join(root, "keys.html"), "w") as f:
+        f.write(KEYS_PAGE)
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/keys.html")
+        browser.wait_for("lines.length > 0")
+
+        def click(selector):
+            box = browser.evaluate(f"(function () {{ var r = document.querySelector('{selector}')"
+                                   ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                                   "r.y + r.height / 2]; })()")
+            for kind in ("mousePressed", "mouseReleased"):
+                browser.page("Input.dispatchMouseEvent", type=kind, x=box[0], y=box[1],
+                             button="left", clickCount=1)
+
+        click("#field")
+        browser.type_text("hello")
+        browser.key("Backspace", "Backspace", key_code=8)
+        browser.key(" ", "Space", text=" ", key_code=32)
+        browser.type_text("x")
+        value = browser.evaluate("document.getElementById('field').value")
+        if value != "hell x":
+            failures.append(f"typed hello, Backspace, Space, x into the field: {value!r}")
+        time.sleep(0.3)
+        if browser.evaluate("ended") is not None:
+            failures.append("keys typed into the field reached the show")
+
+        click("canvas")
+        if not browser.evaluate("document.activeElement === document.querySelector('canvas')"):
+            failures.append("a click on the picture did not give it the focus")
+        # Ctrl = 2 in the protocol's modifier bits.
+        for key, code, mods, key_code in (("F12", "F12", 0, 123), ("F11", "F11", 0, 122),
+                                          ("l", "KeyL", 2, 76), ("Tab", "Tab", 0, 9)):
+            browser.key(key, code, modifiers=mods, key_code=key_code)
+            if browser.evaluate(f"taken[{json.dumps(key)}]") is not False:
+                failures.append(f"{key} (modifiers {mods}) on the picture was taken from the browser")
+        if browser.evaluate("document.activeElement === document.querySelector('canvas')"):
+            failures.append("Tab did not move the focus away from the picture")
+        time.sleep(0.3)
+        if browser.evaluate("ended") is not None:
+            failures.append("a browser key reached the show")
+
+        click("canvas")
+        browser.key("Enter", "Enter", text="\r", key_code=13)
+        status = browser.wait_for("ended !== null && String(ended)", timeout=30)
+        if status != "0" or browser.evaluate("taken.Enter") is not True:
+            failures.append(f"Enter on the focused picture: status {status}, "
+                            f"taken {browser.evaluate('taken.Enter')}")
+        # After the end the picture takes nothing.
+        browser.key(" ", "Space", text=" ", key_code=32)
+        if browser.evaluate("taken[' ']") is not False:
+            failures.append("Space on the picture was taken after the show ended")
+    return failures
+
+
+def downloads(build, web, root):
+    """A snapshot taken in the last moment of a run on the emulated clock downloads, and so
+    does an export; both are the native program's bytes."""
+    site = os.path.join(root, "site")
+    copy_page(web, site)
+    subprocess.run([os.path.join(build, "write_movie"), "8", os.path.join(site, "M.FLC")],
+                   check=True, capture_output=True)
+    native_dir = os.path.join(root, "native")
+    os.makedirs(native_dir)
+    shutil.copy(os.path.join(site, "M.FLC"), native_dir)
+    # Stopped on its last frame, saved, and quit a thousandth of a second later.
+    runs = [("--keys=0.4:S,0.401:G,0.402:Esc M.FLC", "M8.GIF"),
+            ("--export=OUT.GIF M.FLC L1", "OUT.GIF")]
+    failures = []
+    with Server(site) as server, Browser() as browser:
+        for play, made in runs:
+            subprocess.run([os.path.join(build, "vistrel"), "--headless", "--virtual-clock",
+                            *play.split()], cwd=native_dir, capture_output=True, timeout=120)
+            with open(os.path.join(native_dir, made), "rb") as f:
+                native = f.read()
+            got = os.path.join(root, "got-" + made)
+            os.makedirs(got)
+            browser.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=got)
+            status, _, _ = page_run(browser, f"{server.origin}/vistrel.html?play={play}"
+                                             "&files=M.FLC&virtual-clock")
+            path = os.path.join(got, made)
+            deadline = time.monotonic() + 20
+            while not os.path.exists(path) and time.monotonic() < deadline:
+                time.sleep(0.1)
+            if status != 0 or not os.path.exists(path):
+                failures.append(f"{play}: status {status}, downloaded {os.listdir(got)}")
+                continue
+            time.sleep(0.5)
+            with open(path, "rb") as f:
+                if f.read() != native:
+                    failures.append(f"{play}: {made} differs from the native program's")
+    return failures
+
+
+TWO_PAGE = """<!DOCTYPE html><html><body>
+<div id="a" style="width:400px"></div><div id="b" style="width:400px"></div>
+<script src="vistrel.js"></script><script>
+window.players = {};
+function start(id, files, play) {
+  if (players[id]) players[id].handle.destroy();
+  var p = players[id] = {lines: [], ended: null};
+  p.handle = Vistrel.mount(document.getElementById(id), {
+    files: files, play: play, clock: 'virtual',
+    onLog: function (line) { p.lines.push(line); },
+    onEnd: function (status) { p.ended = status; }});
+}
+</script></body></html>"""
+
+
+def two_players(build, web, root):
+    """Two players on one page, the second started while the first plays: both play to their
+    end with the native program's pictures; stop() and destroy() end a run and settle it."""
+    copy_page(web, root)
+    subprocess.run([os.path.join(build, "make_demo"), root], check=True, capture_output=True)
+    files = [n for n in sorted(os.listdir(root)) if n.upper() == n]
+    with open(os.path.join(root, "two.html"), "w") as f:
+        f.write(TWO_PAGE)
+    shows = {"a": "SHOW.TXT", "b": "TUNNEL.FLC L2"}
+    native = {k: run_native(build, root, play.split()) for k, play in shows.items()}
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/two.html")
+        browser.evaluate(f"start('a', {json.dumps(files)}, 'SHOW.TXT')")
+        browser.wait_for("players.a.lines.length > 20")
+        browser.evaluate(f"start('b', ['TUNNEL.FLC'], 'TUNNEL.FLC L2')")
+        browser.wait_for("players.a.ended !== null && players.b.ended !== null", timeout=300)
+        for k in ("a", "b"):
+            got = browser.evaluate(f"players.{k}")
+            status, _, lines = native[k]
+            if got["ended"] != status or got["lines"] != lines:
+                failures.append(f"player {k}: status {got['ended']}, {len(got['lines'])} pictures;"
+                                f" native: status {status}, {len(lines)} pictures")
+        # A run on the real clock that would hold for ever: stop() ends it as a break does.
+        browser.evaluate("start('a', ['TITLE.GIF'], 'TITLE.GIF P')")
+        browser.wait_for("players.a.lines.length > 0")
+        stopped = browser.evaluate("players.a.handle.stop()", timeout=30)
+        if stopped != 1:
+            failures.append(f"stop() settled with {stopped}")
+        browser.evaluate("start('b', ['TITLE.GIF'], 'TITLE.GIF P')")
+        browser.wait_for("players.b.lines.length > 0")
+        destroyed = browser.evaluate("players.b.handle.destroy()", timeout=30)
+        left = browser.evaluate("document.getElementById('b').children.length")
+        if destroyed != 1 or left:
+            failures.append(f"destroy() settled with {destroyed}, left {left} elements")
+    return failures
+
+
+CASES = {"fetching": fetching, "memory": memory, "log_appends": log_appends,
+         "keyboard": keyboard, "downloads": downloads, "two_players": two_players}
+
+if __name__ == "__main__":
+    sys.exit(test_main(__doc__, "vistrel-player-",
+                       lambda case, build, web, root: CASES[case](build, web, root)))
