@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/png_writer.h"
 #include "host/options.h"
-#include "host/png_writer.h"
 #include "inspect/inspect_file.h"
 #include "inspect/thumbnail.h"
 #include "lib/fli_writer.h"

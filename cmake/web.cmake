@@ -1,23 +1,21 @@
 # The WebAssembly build (make web): the same program and emulated PC with the page's host in
 # place of the window, built by Emscripten into vistrel.html, vistrel.js and vistrel.wasm.
 # Nothing is downloaded: the page draws with the canvas API, so neither SDL nor libpng is used.
-set(web_units control input display memory movie image platform host)
-set(web_sources ${CMAKE_SOURCE_DIR}/src/main.cpp)
+# The page takes the host's shared parts, the export's core and the GIF writer whole; the WebP
+# and video exports are the native program's (their encoders are libraries the page does not
+# have), so the page's export writes GIF only.
+set(web_units control input display memory movie image platform host host/export host/export/gif
+              host/web)
+# Until the page has its own entry, it shares the desktop's, with its terminal and real clock.
+set(web_sources ${CMAKE_SOURCE_DIR}/src/host/desktop/main.cpp
+                ${CMAKE_SOURCE_DIR}/src/host/desktop/terminal.cpp
+                ${CMAKE_SOURCE_DIR}/src/host/desktop/real_clock.cpp)
 foreach(unit ${web_units})
   file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${unit}/*.cpp)
   list(APPEND web_sources ${unit_sources})
 endforeach()
-file(GLOB page_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/host/web/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/export/*.cpp)
-list(APPEND web_sources ${page_sources})
-# The WebP and video exports are the native program's (their encoders are libraries the page
-# does not have): the page's export writes GIF only.
-list(FILTER web_sources EXCLUDE REGEX
-     "/src/host/export/(webp_export|video_export|video_encoder|spooled_export|picture_spool)\\.cpp$")
-# The window, its keys and the PNG files of --frames are the native host's; the page has its own.
-list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/sdl_screen.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/sdl_keys.cpp ${CMAKE_SOURCE_DIR}/src/host/png_writer.cpp
-     ${CMAKE_SOURCE_DIR}/src/host/frame_writer.cpp)
+# The page loads no encoders' module.
+list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/export/encoder_module.cpp)
 
 add_executable(vistrel ${web_sources})
 target_include_directories(vistrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)

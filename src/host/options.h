@@ -48,6 +48,11 @@ struct Options {
   // --stop-after=SECONDS: the run ends after this much of its clock (emulated or real), as a
   // show that ended by itself ends.
   std::optional<double> stop_after_seconds;
+  // --info: describe each FILE instead of playing it; --json: as one JSON document.
+  bool info = false;
+  bool json = false;
+  // --thumbnail=SIZE: FILE OUT.png, the first picture fitted to SIZE x SIZE; 0: off.
+  uint32_t thumbnail_size = 0;
   bool help = false;
   bool version = false;
 };

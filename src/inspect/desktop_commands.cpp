@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "host/png_writer.h"
+#include "host/desktop/png_writer.h"
 #include "inspect/info_output.h"
 #include "inspect/inspect_file.h"
 #include "inspect/thumbnail.h"

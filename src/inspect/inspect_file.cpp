@@ -14,6 +14,7 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
+#include "control/file_kinds.h"
 #include "control/play_params.h"
 #include "control/program_exit.h"
 #include "control/program_main.h"
@@ -35,21 +36,12 @@ constexpr double kClocksPerMs = 1193.182;
 // Thrown by the watcher to end the run once everything was read.
 struct WholeFileRead {};
 
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The kind the play list gives a file by its extension.
-std::string KindOfName(const std::string& path) {
+// The kind the play list gives a file by its extension; null for none.
+const FileKind* KindOfName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "unknown";
-  const std::string ext = Upper(path.substr(dot + 1));
-  if (ext == "TXT") return "script";
-  if (ext == "FLI" || ext == "FLC" || ext == "VSL" || ext == "GIF" || ext == "PCX" || ext == "TGA")
-    return ext;
-  return "unknown";
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  return FileKindOfExtension(path.substr(dot).c_str());
 }
 
 std::string Trimmed(std::string text) {
@@ -239,7 +231,8 @@ host::Options QuietOptions(const host::Options& options) {
 FileReport InspectFile(const std::string& path, const host::Options& options) {
   FileReport report;
   report.path = path;
-  report.kind = KindOfName(path);
+  const FileKind* kind = KindOfName(path);
+  report.kind = kind != nullptr ? kind->name : "unknown";
 
   platform::Machine machine(QuietOptions(options),
                             platform::HostSetup{.use_terminal = false, .capture_console = true});
@@ -250,7 +243,7 @@ FileReport InspectFile(const std::string& path, const host::Options& options) {
 
   // A movie plays two passes: the second begins with the ring frame, which only a movie that
   // loops reads. Pictures and scripts take no parameters here.
-  const bool movie = report.kind == "FLI" || report.kind == "FLC" || report.kind == "VSL";
+  const bool movie = kind != nullptr && kind->movie;
   std::string program_name = "VISTREL", file = path, passes = "L2";
   char* argv[] = {program_name.data(), file.data(), movie ? passes.data() : nullptr, nullptr};
   try {

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "host/real_clock.h"
+#include "host/desktop/real_clock.h"
 #include "host/virtual_clock.h"
 
 namespace vistrel::platform {
@@ -140,16 +140,28 @@ void Machine::break_point() {
 }
 
 bool Machine::input_possible(bool window_counts) const {
-  return scripted_.remaining() > 0 || terminal_.active() || (window_counts && !options_.headless);
+  if (scripted_.remaining() > 0) return true;
+  // An export on the emulated clock runs far faster than anyone types: a key from the
+  // terminal or the window would come at no time the user could choose, so none is waited for.
+  if (emulated_export()) return false;
+  return terminal_.active() || (window_counts && !options_.headless);
+}
+
+bool Machine::emulated_export() const {
+  return export_ && clock_->is_virtual();
 }
 
 bool Machine::end_key_only_wait() {
   poll_input();
   if (!keyboard_->empty() || input_possible()) return false;
-  std::fputs(
-      "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait ends as "
-      "Enter would end it\n",
-      stderr);
+  // --stop-after gives the run its length: the wait lasts until then.
+  if (stop_ns_ != 0) return false;
+  std::fputs(emulated_export() && (terminal_.active() || !options_.headless)
+                 ? "vistrel: an export on the emulated clock takes keys from --keys only: the "
+                   "wait ends as Enter would end it\n"
+                 : "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait "
+                   "ends as Enter would end it\n",
+             stderr);
   keyboard_->push(kEnterKey);
   return true;
 }
@@ -275,7 +287,7 @@ int Machine::end_run(int status) {
   // A stopped run ends at the time it was told to, not at the access that noticed it.
   const uint64_t end_ns = stopped_ ? std::min(clock_->now_ns(), stop_ns_) : clock_->now_ns();
   if (!export_->finish(end_ns, status == 0 && !keyboard_->quit_taken())) {
-    return kExportFailedStatus;
+    return export_->interrupted() ? kBreakStatus : kExportFailedStatus;
   }
   return status;
 }

@@ -8,11 +8,11 @@
 
 #include "host/clock.h"
 #include "host/console.h"
+#include "host/desktop/terminal.h"
 #include "host/export/export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "host/scripted_input.h"
-#include "host/terminal.h"
 #include "platform/display_adapter.h"
 #include "platform/dos_state.h"
 #include "platform/ems.h"
@@ -106,6 +106,8 @@ class Machine : public host::InputSink {
   // ever come: an Enter is typed for it, with one line on standard error, instead of waiting
   // forever. True when it did so.
   bool end_key_only_wait();
+  // An --export on the emulated clock: only scripted keys can arrive.
+  bool emulated_export() const;
   // The run is over with this exit status: what the host still owes is done (the --export file
   // is written). Called by main for every status; a quick exit and the destructor do it too
   // when main could not. Returns the status the process ends with: kExportFailedStatus when
@@ -117,6 +119,8 @@ class Machine : public host::InputSink {
 
   // Exit status when the --export file could not be written (EX_IOERR).
   static constexpr int kExportFailedStatus = 69;
+  // Exit status when a signal stopped the export's encoding: the status of a break.
+  static constexpr int kBreakStatus = 1;
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
   // What an Enter typed for a key-only wait is: its BIOS code.

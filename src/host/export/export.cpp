@@ -5,9 +5,9 @@
 #include <cctype>
 #include <span>
 
-#include "host/export/gif_export.h"
+#include "host/export/gif/gif_export.h"
 #ifndef __EMSCRIPTEN__
-#include "host/encoders/encoder_module.h"
+#include "host/export/encoder_module.h"
 #endif
 
 namespace vistrel::host {

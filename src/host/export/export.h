@@ -30,6 +30,8 @@ class Export {
   // the file plays again and again. Only the first call does anything. False when the file
   // could not be written (it is then removed, and a line on standard error says why).
   virtual bool finish(uint64_t now_ns, bool loop) = 0;
+  // finish() was false because a signal stopped the encoding (no file was left, either).
+  virtual bool interrupted() const { return false; }
 };
 
 // The file name endings the export knows, as the help and the errors list them (the page

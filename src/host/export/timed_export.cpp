@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/export/export_interrupt.h"
+
 namespace vistrel::host {
 
 TimedExport::TimedExport(std::string path)
@@ -67,6 +69,11 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
   try {
     seconds = write(blank_ ? blank_ns_ : now_ns, loop);
     if (!file_.close()) throw std::runtime_error(std::strerror(errno));
+  } catch (const ExportInterrupted&) {
+    file_.discard();
+    interrupted_ = true;
+    std::fprintf(stderr, "vistrel: interrupted: %s was not written\n", path_.c_str());
+    return false;
   } catch (const std::runtime_error& e) {
     file_.discard();
     std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());

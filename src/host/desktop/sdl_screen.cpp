@@ -1,0 +1,258 @@
+// The SDL2 window: opened at the first graphics mode, showing each changed picture scaled into
+// the 4:3 area of a CRT, every row and column the same size, edges sharp; closed when text mode
+// returns. The user may resize it (the picture keeps 4:3, with black bars) and switch it to full
+// screen with F11 or Alt+Enter; its title names the item playing.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "host/desktop/pointer_idle.h"
+#include "host/desktop/sdl_keys.h"
+#include "host/display_unavailable.h"
+#include "host/screen.h"
+#include "host/screen_layout.h"
+
+namespace vistrel::host {
+namespace {
+
+class SdlScreen : public Screen {
+ public:
+  explicit SdlScreen(const Options& options)
+      : scale_(options.scale), fullscreen_(options.fullscreen) {}
+
+  ~SdlScreen() override {
+    close();
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void open(uint16_t width, uint16_t height) override {
+    if (!window_) {
+      start_video();
+      create(width, height);
+    } else if (!fullscreen_ && !user_sized_ && (width != width_ || height != height_)) {
+      // A size the user chose stays: the next screen is fitted inside it.
+      const Rect size = window_size(width, height);
+      SDL_SetWindowSize(window_, size.w, size.h);
+      set_size_ = size;
+    }
+    if (!texture_ || width != width_ || height != height_) {
+      if (texture_) SDL_DestroyTexture(texture_);
+      // The renderer's own pixel format: the texture then goes to the window without another
+      // conversion.
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
+      if (!texture_)
+        throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+      width_ = width;
+      height_ = height;
+      has_picture_ = false;
+    }
+    present();
+  }
+
+  void close() override {
+    if (scaled_) SDL_DestroyTexture(scaled_);
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    scaled_ = nullptr;
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    has_picture_ = false;
+  }
+
+  void show(const Picture& picture) override {
+    if (!window_) return;
+    if (picture.width != width_ || picture.height != height_) open(picture.width, picture.height);
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    const uint8_t* src = picture.rgb.data();
+    for (int y = 0; y < picture.height; ++y) {
+      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
+      for (int x = 0; x < picture.width; ++x, src += 3)
+        row[x] = (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    }
+    SDL_UnlockTexture(texture_);
+    has_picture_ = true;
+    present();
+    if (pointer_.hide_at_picture(SDL_GetTicks())) SDL_ShowCursor(SDL_DISABLE);
+    // Keeps the window answering while the program is busy between polls.
+    SDL_PumpEvents();
+  }
+
+  void set_title(const std::string& item) override {
+    title_ = "Vistrel - " + item;
+    if (window_) SDL_SetWindowTitle(window_, title_.c_str());
+  }
+
+  void pump(InputSink& sink) override {
+    if (!video_started_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT:
+          sink.window_closed();
+          break;
+        case SDL_WINDOWEVENT:
+          // Back from minimised, the window shows the picture it missed meanwhile.
+          if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+              e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+              e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+            present();
+          // A size other than the one asked for, in a window (not full screen), is the user's.
+          if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_ &&
+              (e.window.data1 != set_size_.w || e.window.data2 != set_size_.h))
+            user_sized_ = true;
+          break;
+        case SDL_KEYDOWN: {
+          if (TogglesFullScreen(e.key.keysym.sym, e.key.keysym.mod)) {
+            if (e.key.repeat == 0) toggle_full_screen();
+            break;
+          }
+          const TypedKey k = TranslateKey(e.key.keysym.sym, e.key.keysym.mod);
+          if (k.kind == TypedKey::Break) sink.ctrl_break();
+          if (k.kind == TypedKey::Key) sink.key(k.code);
+          break;
+        }
+        case SDL_MOUSEMOTION:
+          pointer_.moved(SDL_GetTicks());
+          SDL_ShowCursor(SDL_ENABLE);
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.button == SDL_BUTTON_LEFT) sink.mouse_press(0);
+          if (e.button.button == SDL_BUTTON_RIGHT) sink.mouse_press(1);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+
+ private:
+  // Video starts with the first window, not with the program: help pages and messages that come
+  // before any picture then work in a terminal with no display at all.
+  void start_video() {
+    if (video_started_) return;
+    // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+      throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+    // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
+    // a window would then watch nothing. Those drivers are taken only when named on purpose.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* wanted = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(wanted && driver == wanted)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO);
+      throw DisplayUnavailable("cannot open a window: no display (run with --headless)");
+    }
+    video_started_ = true;
+  }
+
+  void toggle_full_screen() {
+    if (!window_) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    present();
+  }
+
+  Rect window_size(uint16_t width, uint16_t height) {
+    SDL_Rect desk{0, 0, 1024, 768};
+    SDL_GetDisplayUsableBounds(0, &desk);
+    const int fit = FittingScale(width, height, desk.w, desk.h);
+    if (scale_ > fit && !scale_reported_) {
+      std::fprintf(stderr,
+                   "vistrel: --scale=%d does not fit the screen (%dx%d): the window is %d times "
+                   "the picture\n",
+                   scale_, desk.w, desk.h, fit);
+      scale_reported_ = true;
+    }
+    return WindowSize(width, height, scale_, desk.w, desk.h);
+  }
+
+  void create(uint16_t width, uint16_t height) {
+    const Rect size = window_size(width, height);
+    set_size_ = size;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               size.w, size.h, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!window_ || !renderer_) {
+      std::string why = SDL_GetError();
+      close();
+      throw DisplayUnavailable("cannot open a window: " + why);
+    }
+  }
+
+  void present() {
+    if (!renderer_) return;
+    // A minimised or hidden window shows nothing: drawing it would cost the time of every
+    // picture for nobody. The texture keeps the latest picture for when it comes back.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    const Rect fit = FitPicture(width_, height_, out_w, out_h);
+    SDL_Rect dst;
+    dst.x = fit.x;
+    dst.y = fit.y;
+    dst.w = fit.w;
+    dst.h = fit.h;
+    // The bars around the picture are black; a picture that fills the window needs no clear.
+    if (!has_picture_ || dst.w != out_w || dst.h != out_h) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+    }
+    if (has_picture_) SDL_RenderCopy(renderer_, scaled(fit), nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+  }
+
+  // The picture as it goes to its place `fit`: the picture itself, sharp, when the place is
+  // whole multiples of it; otherwise drawn sharp at whole multiples (PreScale) into a texture
+  // that the renderer reduces smoothly, so that every row and column gets the same height.
+  SDL_Texture* scaled(const Rect& fit) {
+    const Rect pre = PreScale(width_, height_, fit);
+    if (pre.w == fit.w && pre.h == fit.h) return texture_;
+    if (!scaled_ || pre.w != scaled_w_ || pre.h != scaled_h_) {
+      if (scaled_) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
+                                  pre.w, pre.h);
+      if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      scaled_w_ = pre.w;
+      scaled_h_ = pre.h;
+    }
+    // A renderer without drawing into textures shows the picture as it is.
+    if (!scaled_ || SDL_SetRenderTarget(renderer_, scaled_) != 0) return texture_;
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    return scaled_;
+  }
+
+  int scale_;
+  bool scale_reported_ = false;
+  bool fullscreen_;
+  bool user_sized_ = false;  // the user resized the window: its size is no longer ours to set
+  Rect set_size_;            // the size this program last gave the window
+  bool video_started_ = false;
+  std::string title_ = "Vistrel";
+  PointerIdle pointer_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, for a smooth reduction
+  int scaled_w_ = 0, scaled_h_ = 0;
+  uint16_t width_ = 0, height_ = 0;
+  bool has_picture_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> MakeSdlScreen(const Options& options) {
+  return std::make_unique<SdlScreen>(options);
+}
+
+}  // namespace vistrel::host

@@ -1,0 +1,29 @@
+#pragma once
+// --export=FILE.webp: everything the run shows as one lossless animated WebP, made by libwebp's
+// animation encoder, each picture at its own millisecond.
+#include <cstdint>
+#include <string>
+
+#include "host/encoders/spooled_export.h"
+
+struct WebPAnimEncoder;
+
+namespace vistrel::host {
+
+class WebpExport : public SpooledExport {
+ public:
+  explicit WebpExport(std::string path);
+  ~WebpExport() override;
+
+ protected:
+  void begin(uint16_t width, uint16_t height, bool loop) override;
+  void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) override;
+  void end(uint64_t end_ms) override;
+
+ private:
+  void fail(const char* what);
+
+  WebPAnimEncoder* encoder_ = nullptr;
+};
+
+}  // namespace vistrel::host
