@@ -398,8 +398,66 @@ def two_players(build, web, root):
     return failures
 
 
+def choose_folder(browser, address, folder):
+    """Opens the page and chooses a folder with its Folder button: status, log lines."""
+    browser.open(address)
+    element = browser.page("Runtime.evaluate",
+                           expression="document.getElementById('vistrel-folder')")["result"]
+    browser.page("DOM.enable")
+    browser.page("DOM.setFileInputFiles", files=[folder], objectId=element["objectId"])
+    browser.wait_for(ENDED)
+    log = browser.evaluate("document.getElementById('vistrel-log').textContent").splitlines()
+    return int(log[-1].split()[1]), log[:-1]
+
+
+def folders(build, web, root):
+    """A folder chosen whole keeps its sub-folders; it plays the first of its text files that
+    reads as a script (SHOW.TXT before the others), or else all its movies and pictures in name
+    order, as the native program plays them from a script."""
+    copy_page(web, os.path.join(root, "site"))
+    shows = os.path.join(root, "shows")
+    with_script = os.path.join(shows, "with-script")
+    write_picture(build, os.path.join(with_script, "PICS", "TITLE.GIF"))
+    write_picture(build, os.path.join(with_script, "OTHER.PCX"), "pcx")
+    texts = {"README.TXT": "This show was made for a party.\r\n",
+             "A.TXT": "OTHER.PCX P1\r\n",
+             "SHOW.TXT": "PICS\\TITLE.GIF P1\r\nOTHER.PCX P1\r\n"}
+    for name, text in texts.items():
+        with open(os.path.join(with_script, name), "w") as f:
+            f.write(text)
+    no_show = os.path.join(shows, "no-show")
+    shutil.copytree(with_script, no_show)
+    os.remove(os.path.join(no_show, "SHOW.TXT"))
+    pictures = os.path.join(shows, "pictures")
+    write_picture(build, os.path.join(pictures, "B.GIF"), size=("640", "480"))
+    write_picture(build, os.path.join(pictures, "A.TGA"), "tga")
+    write_picture(build, os.path.join(pictures, "C", "D.PCX"), "pcx", size=("800", "600"))
+    with open(os.path.join(pictures, "NOTES.TXT"), "w") as f:
+        f.write("Three pictures.\r\n")
+    # What the native program shows for each, run on the folder (a script written beside the
+    # pictures for the last).
+    expected = {with_script: run_native(build, with_script, ["SHOW.TXT"]),
+                no_show: run_native(build, no_show, ["A.TXT"])}
+    listed = os.path.join(root, "listed")
+    shutil.copytree(pictures, listed)
+    with open(os.path.join(listed, "LIST.TXT"), "w") as f:
+        f.write("A.TGA\r\nB.GIF\r\nC\\D.PCX\r\n")
+    expected[pictures] = run_native(build, listed, ["LIST.TXT"])
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        for folder, (status, _, lines) in expected.items():
+            got_status, got = choose_folder(browser, f"{server.origin}/site/vistrel.html"
+                                                     "?virtual-clock&log=1", folder)
+            if not lines or (got_status, got) != (status, lines):
+                failures.append(f"{os.path.basename(folder)}: status {got_status}, "
+                                f"{len(got)} pictures; native: status {status}, "
+                                f"{len(lines)} pictures")
+    return failures
+
+
 CASES = {"fetching": fetching, "memory": memory, "log_appends": log_appends,
-         "keyboard": keyboard, "downloads": downloads, "two_players": two_players}
+         "keyboard": keyboard, "downloads": downloads, "two_players": two_players,
+         "folders": folders}
 
 if __name__ == "__main__":
     sys.exit(test_main(__doc__, "vistrel-player-",
