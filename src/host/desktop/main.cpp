@@ -9,6 +9,7 @@
 #include "host/desktop/terminal.h"
 #include "host/display_unavailable.h"
 #include "host/export/export.h"
+#include "host/export/export_interrupt.h"
 #include "host/options.h"
 #ifndef __EMSCRIPTEN__
 #include "inspect/desktop_commands.h"
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
   program_args.push_back(nullptr);
 
   host::Terminal::CatchInterrupts();
+  // The same signals stop an export's encoding after the run.
+  host::SetInterruptSource(&host::Terminal::TakeInterrupt);
   int status = 0;
   try {
     platform::Machine machine(options);

@@ -1,22 +1,34 @@
 #include "host/desktop/sdl_keys.h"
 
+#include <optional>
+
 namespace vistrel::host {
 
 namespace {
 
-// Scan codes of the letters a to z on the PC keyboard.
-constexpr uint8_t LETTER_SCAN[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
-                                     0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
-                                     0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
-// Digits 0 to 9 of the top row, and what shift makes of them.
-constexpr uint8_t DIGIT_SCAN[10] = {0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A};
-constexpr char DIGIT_SHIFTED[10] = {')', '!', '@', '#', '$', '%', '^', '&', '*', '('};
-// Keypad digits 0 to 9 (with num lock).
-constexpr uint8_t KEYPAD_SCAN[10] = {0x52, 0x4F, 0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
-
-constexpr TypedKey Code(uint8_t scan, uint8_t ascii) {
-  return TypedKey{TypedKey::Key, uint16_t((scan << 8) | ascii)};
+// The window's keys of the main keyboard: SDL names them by what they type alone.
+bool OnMainKeyboard(SDL_Keycode sym) {
+  return (sym >= SDLK_a && sym <= SDLK_z) || (sym >= SDLK_0 && sym <= SDLK_9) ||
+         sym == SDLK_MINUS || sym == SDLK_EQUALS || sym == SDLK_SPACE;
 }
+
+std::optional<PcKeyCap> KeypadKey(SDL_Keycode sym) {
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return KeypadKeyTyping(char('1' + (sym - SDLK_KP_1)));
+  if (sym == SDLK_KP_0) return KeypadKeyTyping('0');
+  if (sym == SDLK_KP_PLUS) return KeypadKeyTyping('+');
+  if (sym == SDLK_KP_MINUS) return KeypadKeyTyping('-');
+  return std::nullopt;
+}
+
+struct SdlNamedKey {
+  SDL_Keycode sym;
+  const char* pc_key;
+};
+constexpr SdlNamedKey kNamedKeys[] = {
+    {SDLK_RETURN, "Enter"},        {SDLK_KP_ENTER, "Enter"}, {SDLK_ESCAPE, "Esc"},
+    {SDLK_BACKSPACE, "Backspace"}, {SDLK_TAB, "Tab"},        {SDLK_LEFT, "Left"},
+    {SDLK_RIGHT, "Right"},         {SDLK_UP, "Up"},          {SDLK_DOWN, "Down"},
+};
 
 }  // namespace
 
@@ -25,63 +37,17 @@ TypedKey TranslateKey(SDL_Keycode sym, uint16_t mod) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool caps = (mod & KMOD_CAPS) != 0;
 
-  if (sym >= SDLK_a && sym <= SDLK_z) {
-    const int i = sym - SDLK_a;
-    if (ctrl) {
-      if (sym == SDLK_c) return TypedKey{TypedKey::Break, 0};
-      return Code(LETTER_SCAN[i], uint8_t(i + 1));
-    }
-    const bool upper = shift != caps;
-    return Code(LETTER_SCAN[i], uint8_t((upper ? 'A' : 'a') + i));
+  if (OnMainKeyboard(sym)) return Press(*KeyTyping(char(sym)), shift, ctrl, caps);
+  // A layout with a key of its own for '+' types it as the US keyboard's shifted '='.
+  if (sym == SDLK_PLUS) return Typed('+');
+  if (const auto keypad = KeypadKey(sym)) return Press(*keypad, shift, ctrl);
+  for (const SdlNamedKey& key : kNamedKeys) {
+    if (sym == key.sym) return Press(*KeyNamed(key.pc_key), shift, ctrl);
   }
-  if (sym >= SDLK_0 && sym <= SDLK_9) {
-    const int i = sym - SDLK_0;
-    return Code(DIGIT_SCAN[i], uint8_t(shift ? DIGIT_SHIFTED[i] : '0' + i));
-  }
-  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) {
-    const int i = sym - SDLK_KP_1 + 1;
-    return Code(KEYPAD_SCAN[i], uint8_t('0' + i));
-  }
-  switch (sym) {
-    case SDLK_KP_0:
-      return Code(KEYPAD_SCAN[0], '0');
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return Code(0x1C, ctrl ? 0x0A : 0x0D);
-    case SDLK_SPACE:
-      return Code(0x39, ' ');
-    case SDLK_ESCAPE:
-      return Code(0x01, 0x1B);
-    case SDLK_BACKSPACE:
-      return Code(0x0E, ctrl ? 0x7F : 0x08);
-    case SDLK_TAB:
-      return Code(0x0F, shift ? 0x00 : 0x09);
-    case SDLK_LEFT:
-      return Code(0x4B, 0);
-    case SDLK_RIGHT:
-      return Code(0x4D, 0);
-    case SDLK_UP:
-      return Code(0x48, 0);
-    case SDLK_DOWN:
-      return Code(0x50, 0);
-    case SDLK_MINUS:
-      return Code(0x0C, shift ? '_' : '-');
-    case SDLK_EQUALS:
-      return Code(0x0D, shift ? '+' : '=');
-    case SDLK_PLUS:
-      return Code(0x0D, '+');
-    case SDLK_KP_PLUS:
-      return Code(0x4E, '+');
-    case SDLK_KP_MINUS:
-      return Code(0x4A, '-');
-    case SDLK_PAUSE:
-    case SDLK_CANCEL:
-      // Ctrl+Break arrives as Pause or Cancel, depending on the keyboard; Pause alone is taken
-      // as a break too, since a laptop often has no other way to type one.
-      return TypedKey{TypedKey::Break, 0};
-    default:
-      return TypedKey{};
-  }
+  // Ctrl+Break arrives as Pause or Cancel, depending on the keyboard; Pause alone is taken as a
+  // break too, since a laptop often has no other way to type one.
+  if (sym == SDLK_PAUSE || sym == SDLK_CANCEL) return TypedKey{TypedKey::Break, 0};
+  return TypedKey{};
 }
 
 bool TogglesFullScreen(SDL_Keycode sym, uint16_t mod) {

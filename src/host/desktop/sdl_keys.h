@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "host/pc_keyboard.h"
+
 namespace vistrel::host {
 
-struct TypedKey {
-  enum Kind { None, Key, Break } kind = None;
-  uint16_t code = 0;
-  bool operator==(const TypedKey&) const = default;
-};
+using TypedKey = PcKey;
 
 // `mod` is the SDL modifier state (shift, ctrl, caps lock) when the key went down.
 TypedKey TranslateKey(SDL_Keycode sym, uint16_t mod);

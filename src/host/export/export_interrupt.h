@@ -10,6 +10,11 @@ class ExportInterrupted : public std::runtime_error {
   ExportInterrupted() : std::runtime_error("interrupted") {}
 };
 
+// Where the signals are noted: the host that catches them gives the export a function that
+// returns the signal noted since its last call, or 0.
+using InterruptSource = int (*)();
+void SetInterruptSource(InterruptSource take);
+
 // Throws ExportInterrupted when one of those signals has arrived since it was last looked for.
 void StopIfInterrupted();
 
