@@ -34,8 +34,8 @@ target_link_options(vistrel PRIVATE
   -sEXIT_RUNTIME=0
   -sENVIRONMENT=web
   -sFORCE_FILESYSTEM=1
-  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free]"
-  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,stringToUTF8,lengthBytesUTF8]"
+  "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vistrel_short_names]"
+  "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,stringToUTF8,lengthBytesUTF8,UTF8ToString]"
   "SHELL:--extern-post-js ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js"
   "SHELL:--extern-post-js ${CMAKE_SOURCE_DIR}/src/host/web/page_controls.js")
 set_target_properties(vistrel PROPERTIES SUFFIX ".js" LINK_DEPENDS "${page_js}")

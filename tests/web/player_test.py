@@ -101,12 +101,13 @@ def fetching(build, web, root):
                                                  "&virtual-clock")
             if status != 64 or "not a plain name" not in panel:
                 failures.append(f"play={play}: status {status}, panel {panel!r}")
-        # Plain names are fetched, from sub-folders and with blanks.
+        # Plain names are fetched, from sub-folders and with blanks; a long name is the
+        # program's under the short name DOS gives it.
         server.requests.clear()
-        status, _, log = page_run(browser, f"{page}?play=PLAIN.GIF P1&files=PLAIN.GIF,"
+        status, _, log = page_run(browser, f"{page}?play=PICS\\AB~1.GIF P1&files=PLAIN.GIF,"
                                            "PICS/A%20B.GIF&virtual-clock")
         if status != 0 or not log:
-            failures.append(f"PLAIN.GIF: status {status}, {len(log)} pictures")
+            failures.append(f"PICS\\AB~1.GIF: status {status}, {len(log)} pictures")
         for wanted in ("/site/PLAIN.GIF", "/site/PICS/A B.GIF"):
             if wanted not in server.requests:
                 failures.append(f"{wanted} was not fetched: {server.requests}")
@@ -432,6 +433,8 @@ def folders(build, web, root):
     write_picture(build, os.path.join(pictures, "B.GIF"), size=("640", "480"))
     write_picture(build, os.path.join(pictures, "A.TGA"), "tga")
     write_picture(build, os.path.join(pictures, "C", "D.PCX"), "pcx", size=("800", "600"))
+    # A long name with a blank plays under the short name DOS gives it.
+    write_picture(build, os.path.join(pictures, "my picture.gif"))
     with open(os.path.join(pictures, "NOTES.TXT"), "w") as f:
         f.write("Three pictures.\r\n")
     # What the native program shows for each, run on the folder (a script written beside the
@@ -440,8 +443,9 @@ def folders(build, web, root):
                 no_show: run_native(build, no_show, ["A.TXT"])}
     listed = os.path.join(root, "listed")
     shutil.copytree(pictures, listed)
+    os.rename(os.path.join(listed, "my picture.gif"), os.path.join(listed, "MYPICT~1.GIF"))
     with open(os.path.join(listed, "LIST.TXT"), "w") as f:
-        f.write("A.TGA\r\nB.GIF\r\nC\\D.PCX\r\n")
+        f.write("A.TGA\r\nB.GIF\r\nC\\D.PCX\r\nMYPICT~1.GIF\r\n")
     expected[pictures] = run_native(build, listed, ["LIST.TXT"])
     failures = []
     with Server(root) as server, Browser() as browser:

@@ -8,7 +8,6 @@
   if (!script || !script.hasAttribute('data-vistrel-page')) return;
 
   var MEDIA = /\.(fli|flc|vsl|gif|pcx|tga)$/i;
-  var GENERATED_SCRIPT = '~PLAY.TXT';
 
   function byName(a, b) {
     a = a.toUpperCase();
@@ -57,19 +56,13 @@
     var next = function (i) {
       if (i === texts.length) return Promise.resolve(null);
       return texts[i].file.text().then(function (text) {
-        return readsAsScript(text, paths) ? {play: texts[i].path, extra: []} : next(i + 1);
+        return readsAsScript(text, paths) ? {playList: [texts[i].path]} : next(i + 1);
       });
     };
     return next(0).then(function (chosen) {
       if (chosen) return chosen;
       var media = paths.filter(function (p) { return MEDIA.test(p); }).sort(byName);
-      var dos = media.map(function (p) { return p.replace(/\//g, '\\'); });
-      if (dos.length === 1) return {play: dos[0], extra: []};
-      if (dos.length > 1) {
-        var lines = new TextEncoder().encode(dos.join('\r\n') + '\r\n');
-        return {play: GENERATED_SCRIPT, extra: [{name: GENERATED_SCRIPT, data: lines.buffer}]};
-      }
-      return {play: (paths.slice().sort(byName)[0] || '').replace(/\//g, '\\'), extra: []};
+      return {playList: media.length ? media : paths.slice().sort(byName).slice(0, 1)};
     });
   }
 
@@ -103,10 +96,10 @@
     var log = document.getElementById('vistrel-log');
     var fromAddress = Vistrel.optionsFromAddress(location.search);
 
-    function start(files, play) {
+    function start(files, chosen) {
       panel.textContent = '';
       log.textContent = '';
-      var options = Object.assign({}, fromAddress, {files: files, play: play, panel: panel});
+      var options = Object.assign({}, fromAddress, chosen, {files: files, panel: panel});
       options.log = fromAddress.log ? log : null;
       return Vistrel.play(canvas, options);
     }
@@ -114,8 +107,7 @@
       list = withinShow(list);
       if (!list.length) return;
       choosePlay(list).then(function (chosen) {
-        start(list.map(function (f) { return {file: f.file, path: f.path}; }).concat(chosen.extra),
-              chosen.play);
+        start(list, chosen);
         canvas.focus();
       });
     }
@@ -154,7 +146,7 @@
       });
     });
 
-    if (fromAddress.play) start(fromAddress.files, fromAddress.play);
+    if (fromAddress.play) start(fromAddress.files, {play: fromAddress.play});
   }
 
   if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', setUp);

@@ -13,6 +13,8 @@ var Vistrel = (function () {
   var O_ACCMODE = 3;  // the open flags' access bits: 0 is read only
   // How long a stopped run may take to end by itself (it was sent a break) before it is left.
   var STOP_GRACE_MS = 1000;
+  // The script the page writes to play a list of files.
+  var GENERATED_SCRIPT = '~PLAY.TXT';
 
   // Handing the page its turn without waiting: a message to itself comes back at once, without
   // the 4 ms browsers hold chained timers to.
@@ -105,14 +107,61 @@ var Vistrel = (function () {
     return {path: path, plain: true, read: function () { return blob.arrayBuffer(); }};
   }
 
-  function writeShowFile(FS, path, bytes) {
-    var parts = path.split('/').filter(function (p) { return p && p !== '.' && p !== '..'; });
-    var at = SHOW_FOLDER;
-    for (var i = 0; i + 1 < parts.length; ++i) {
-      at += '/' + parts[i];
-      if (!FS.analyzePath(at).exists) FS.mkdir(at);
-    }
-    FS.writeFile(at + '/' + parts[parts.length - 1], bytes);
+  // The short names DOS gives the entries of one folder (the program's own rules).
+  function shortNamesOf(m, names) {
+    var joined = names.join('\n');
+    var size = m.lengthBytesUTF8(joined) + 1;
+    var text = m._malloc(size);
+    m.stringToUTF8(joined, text, size);
+    var out = m._vistrel_short_names(text);
+    m._free(text);
+    var short = m.UTF8ToString(out).split('\n');
+    m._free(out);
+    return short;
+  }
+
+  // Writes the show's files, each {path, bytes}, into the emulated DOS folder under the names
+  // DOS gives them (`my picture.gif` is MYPICT~1.GIF), sub-folders kept; gives the DOS path of
+  // each file by its own.
+  function placeShowFiles(m, list) {
+    var FS = m.FS;
+    var children = {};
+    list.forEach(function (f) {
+      f.parts = f.path.split('/').filter(function (p) { return p && p !== '.' && p !== '..'; });
+      f.parts.forEach(function (name, i) {
+        var folder = f.parts.slice(0, i).join('/');
+        (children[folder] = children[folder] || {})[name] = true;
+      });
+    });
+    var shortOf = {};
+    Object.keys(children).forEach(function (folder) {
+      var names = Object.keys(children[folder]);
+      shortNamesOf(m, names).forEach(function (short, i) {
+        shortOf[(folder ? folder + '/' : '') + names[i]] = short;
+      });
+    });
+    var dosPaths = {};
+    list.forEach(function (f) {
+      if (!f.parts.length) return;
+      var dos = f.parts.map(function (name, i) { return shortOf[f.parts.slice(0, i + 1).join('/')]; });
+      var at = SHOW_FOLDER;
+      dos.forEach(function (name, i) {
+        at += '/' + name;
+        if (i + 1 < dos.length && !FS.analyzePath(at).exists) FS.mkdir(at);
+      });
+      FS.writeFile(at, f.bytes);
+      dosPaths[f.parts.join('/')] = dos.join('\\');
+    });
+    return dosPaths;
+  }
+
+  // The play line of a list of the show's files (by their own paths): the one, or a script of
+  // them all in that order, written beside them.
+  function playListLine(FS, list, dosPaths) {
+    var dos = list.map(function (p) { return dosPaths[p] || p.replace(/\//g, '\\'); });
+    if (dos.length === 1) return dos[0];
+    FS.writeFile(SHOW_FOLDER + '/' + GENERATED_SCRIPT, dos.join('\r\n') + '\r\n');
+    return GENERATED_SCRIPT;
   }
 
   // Host options as the command line takes them.
@@ -273,19 +322,45 @@ var Vistrel = (function () {
     };
 
     // Every file the program writes in the show's folder (snapshots, an export) is offered as
-    // a download once it is closed, whenever that is: in the run's last moment too.
+    // a download once it is closed or renamed into place, whenever that is: in the run's last
+    // moment too. The offer waits for the program's turn to end, so that a file written under
+    // a name of its own (a hidden one, `.NAME.xxxxxx`) and then renamed is offered once, by its
+    // final name; the file system is not read while the program is inside one of its calls.
     function watchWrites(FS) {
-      var close = FS.close;
+      var offered = {};
+      function offer(path) {
+        if (!path || path.indexOf(SHOW_FOLDER + '/') !== 0 || showFiles[path]) return;
+        var name = path.slice(SHOW_FOLDER.length + 1);
+        if (/(^|\/)\./.test(name) || offered[path] || options.downloads === false) return;
+        offered[path] = true;
+        setTimeout(function () {
+          offered[path] = false;
+          if (run.stopping || !FS.analyzePath(path).exists) return;
+          // The emulated system's umask is 0777, so a file the program made with the mode
+          // its umask allows (an export does) may be closed to everyone: it is read as the
+          // owner of everything here.
+          var permissions = FS.ignorePermissions;
+          FS.ignorePermissions = true;
+          var bytes;
+          try {
+            bytes = FS.readFile(path);
+          } finally {
+            FS.ignorePermissions = permissions;
+          }
+          if (options.onFile) options.onFile(name, bytes);
+          else offerDownload(name.replace(/^.*\//, ''), bytes);
+        }, 0);
+      }
+      var close = FS.close, rename = FS.rename;
       FS.close = function (stream) {
         var path = stream.path, written = (stream.flags & O_ACCMODE) !== 0;
         var result = close.apply(this, arguments);
-        if (written && path && path.indexOf(SHOW_FOLDER + '/') === 0 && !showFiles[path] &&
-            options.downloads !== false && !run.stopping) {
-          var bytes = FS.readFile(path);
-          var name = path.slice(SHOW_FOLDER.length + 1);
-          if (options.onFile) options.onFile(name, bytes);
-          else offerDownload(name.replace(/^.*\//, ''), bytes);
-        }
+        if (written) offer(path);
+        return result;
+      };
+      FS.rename = function (from, to) {
+        var result = rename.apply(this, arguments);
+        offer(FS.lookupPath(to).path);
         return result;
       };
     }
@@ -337,7 +412,7 @@ var Vistrel = (function () {
 
     function start() {
       if (run.ended) return;
-      var words = playWords(options.play);
+      var words = options.playList ? [] : playWords(options.play);
       if (!words) {
         host.print('vistrel: not a plain name of the show\'s folder: ' + options.play + '\n');
         finish(64);
@@ -368,12 +443,12 @@ var Vistrel = (function () {
                        file.path + '\n');
           }
           return file.read().then(function (data) {
-            if (run.ended) return;
-            writeShowFile(FS, file.path, new Uint8Array(data));
-          }, function () {});
-        })).then(function () {
+            return {path: file.path, bytes: new Uint8Array(data)};
+          }, function () { return null; });
+        })).then(function (loaded) {
           if (run.ended) return;
-          FS.readdir(SHOW_FOLDER);
+          var dosPaths = placeShowFiles(m, loaded.filter(Boolean));
+          if (options.playList) words = [playListLine(FS, options.playList, dosPaths)];
           (function mark(dir) {
             FS.readdir(dir).forEach(function (name) {
               if (name === '.' || name === '..') return;
