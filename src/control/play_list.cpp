@@ -84,7 +84,8 @@ int Play_Command(char* text, uint8_t from_script) {
     char fdrive[MAXDRIVE], fdir[MAXDIR], fname[MAXFILE], fext[MAXEXT];
     fnsplit(block.ff_name, fdrive, fdir, fname, fext);
     fnmerge(found, drive, dir, fname, fext);
-    if (from_script && program_watch != nullptr && program_watch->script_item(text, found, true)) {
+    if (program_watch != nullptr && (from_script ? program_watch->script_item(text, found, true)
+                                                 : program_watch->listed_item(found))) {
       continue;
     }
     const int result = kind->play(found, params);
