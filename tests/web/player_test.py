@@ -459,9 +459,187 @@ def folders(build, web, root):
     return failures
 
 
+def controlled_show(build, web, root):
+    """A show that waits for its viewer: a picture held until a key, a movie looped until one,
+    another picture held."""
+    copy_page(web, root)
+    write_picture(build, os.path.join(root, "A.GIF"))
+    write_picture(build, os.path.join(root, "B.GIF"))
+    subprocess.run([os.path.join(build, "write_movie"), "8", os.path.join(root, "M.FLC")],
+                   check=True, capture_output=True)
+    with open(os.path.join(root, "S.TXT"), "w") as f:
+        f.write("A.GIF P\r\nM.FLC L0\r\nB.GIF P\r\n")
+    return "vistrel.html?play=S.TXT&files=S.TXT,A.GIF,B.GIF,M.FLC&log=1"
+
+
+STATUS = "document.getElementById('vistrel-status').textContent"
+HELD_PICTURE = "/^%s\\.GIF \\u00b7 [1-9]\\d* s$/.test(s)"
+PLAYING_MOVIE = "/^M\\.FLC \\u00b7 frame ([4-9]|\\d\\d+)/.test(s)"
+
+
+def wait_status(browser, failures, what, expression, timeout=20):
+    """Waits for the status line to satisfy `expression` (of `s`, its text)."""
+    try:
+        browser.wait_for(f"(function (s) {{ return {expression}; }})({STATUS})", timeout)
+        return True
+    except TimeoutError:
+        failures.append(f"{what}: the status line says {browser.evaluate(STATUS)!r}, title "
+                        f"{browser.evaluate('document.title')!r}")
+        return False
+
+
+def movie_frame(browser):
+    return int(browser.evaluate(STATUS).split("frame ")[1].split()[0])
+
+
+def controls(build, web, root):
+    """The buttons drive a show; the status line names the item with its frame, says "stopped"
+    while S holds a movie and "Show ended" with the status at the end, with a button that plays
+    the show again; the title and the picture's label follow the item; every control has a
+    name, and the message panel is a live region."""
+    address = controlled_show(build, web, root)
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/{address}")
+
+        def click(button):
+            browser.evaluate(f"document.getElementById('vistrel-{button}').click()")
+
+        unnamed = browser.evaluate("""Array.prototype.filter.call(
+            document.querySelectorAll('button, input'), function (e) {
+              return !(e.getAttribute('aria-label') || e.textContent.trim());
+            }).map(function (e) { return e.id; })""")
+        if unnamed:
+            failures.append(f"controls without a name: {unnamed}")
+        panel = browser.evaluate("(function (p) { return [p.getAttribute('role'), "
+                                 "p.getAttribute('aria-live')]; })"
+                                 "(document.getElementById('vistrel-panel'))")
+        if panel != ["log", "polite"]:
+            failures.append(f"the message panel's role and aria-live: {panel}")
+        # A key pressed while an item loads is not its own: each step waits for the item to
+        # be on the screen (a second of the picture, a few frames of the movie).
+        if wait_status(browser, failures, "the first picture", HELD_PICTURE % "A"):
+            label = browser.evaluate("document.getElementById('vistrel-canvas')"
+                                     ".getAttribute('aria-label')")
+            if "A.GIF" not in label or "A.GIF" not in browser.evaluate("document.title"):
+                failures.append(f"label {label!r}, title {browser.evaluate('document.title')!r}")
+        click("next")
+        if wait_status(browser, failures, "next, to the movie", PLAYING_MOVIE):
+            click("stop")
+            if wait_status(browser, failures, "stop", "/stopped/.test(s)"):
+                time.sleep(0.3)  # the program takes the key at its next poll
+                held = movie_frame(browser)
+                time.sleep(0.5)
+                if movie_frame(browser) != held or "stopped" not in browser.evaluate(STATUS):
+                    failures.append(f"the stopped movie went on: {browser.evaluate(STATUS)!r}")
+                click("stop")
+                wait_status(browser, failures, "go on", f"!/stopped/.test(s)")
+                time.sleep(0.3)
+                if movie_frame(browser) <= held:
+                    failures.append("the movie did not go on after the second press of stop")
+        click("back")
+        wait_status(browser, failures, "back, to the first picture", HELD_PICTURE % "A")
+        click("next")
+        wait_status(browser, failures, "next, to the movie", PLAYING_MOVIE)
+        click("next")
+        wait_status(browser, failures, "next, to B.GIF", HELD_PICTURE % "B")
+        click("next")
+        if wait_status(browser, failures, "the end", "s === 'Show ended (status 0)'"):
+            if browser.evaluate("document.getElementById('vistrel-replay').hidden"):
+                failures.append("no button to play the show again at its end")
+            if browser.evaluate("document.title") != "Vistrel - Show ended":
+                failures.append(f"the title at the end: {browser.evaluate('document.title')!r}")
+            click("replay")
+            wait_status(browser, failures, "played again", "s.indexOf('A.GIF') === 0")
+    return failures
+
+
+def touch(build, web, root):
+    """On a touch screen a tap goes on, a swipe to the right goes back and a long press stops
+    a movie as S does."""
+    address = controlled_show(build, web, root)
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/{address}")
+        x, y = browser.evaluate("(function () { var r = document.getElementById('vistrel-screen')"
+                                ".getBoundingClientRect(); return [r.x + r.width / 2, "
+                                "r.y + r.height / 2]; })()")
+
+        def gesture(dx, hold):
+            browser.page("Input.dispatchTouchEvent", type="touchStart",
+                         touchPoints=[{"x": x, "y": y}])
+            steps = 5
+            for i in range(1, steps + 1):
+                if dx:
+                    browser.page("Input.dispatchTouchEvent", type="touchMove",
+                                 touchPoints=[{"x": x + dx * i / steps, "y": y}])
+                time.sleep(hold / steps)
+            browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+        wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
+        gesture(0, 0.05)
+        wait_status(browser, failures, "a tap, to the movie", PLAYING_MOVIE)
+        gesture(0, 1.0)
+        wait_status(browser, failures, "a long press", "/stopped/.test(s)")
+        gesture(200, 0.2)
+        wait_status(browser, failures, "a swipe right, back", "s.indexOf('A.GIF') === 0")
+    return failures
+
+
+def first_visit(build, web, root):
+    """Opened without a show, the page says what it plays and how, and offers the sample show
+    that `make web` puts beside it; its button plays the demo as the native program does, and
+    Open files opens the picker, whose file plays."""
+    copy_page(web, root)
+    demo = os.path.join(root, "demo")
+    subprocess.run([os.path.join(build, "make_demo"), demo], check=True, capture_output=True)
+    status, _, native = run_native(build, demo, ["SHOW.TXT"])
+    write_picture(build, os.path.join(root, "picked", "ONE.GIF"))
+    _, _, picked = run_native(build, os.path.join(root, "picked"), ["ONE.GIF"])
+    failures = []
+    with Server(root) as server, Browser() as browser:
+        browser.open(f"{server.origin}/vistrel.html?virtual-clock&log=1")
+        intro = browser.evaluate("document.getElementById('vistrel-intro').textContent")
+        for words in ("FLI", "GIF", "Drop", "sample"):
+            if words not in intro:
+                failures.append(f"the first visit's paragraph does not say {words!r}: {intro!r}")
+        try:
+            browser.wait_for("!document.getElementById('vistrel-sample').hidden", timeout=10)
+        except TimeoutError:
+            failures.append("no button for the sample show")
+            return failures
+        browser.evaluate("document.getElementById('vistrel-sample').click()")
+        browser.wait_for(ENDED, timeout=300)
+        log = browser.evaluate("document.getElementById('vistrel-log').textContent").splitlines()
+        if log != native + [f"exit {status}"]:
+            failures.append(f"the sample show: {len(log) - 1} pictures, {log[-1:]}; native "
+                            f"{len(native)} pictures, status {status}")
+        if not browser.evaluate("document.getElementById('vistrel-intro').hidden"):
+            failures.append("the first visit's paragraph stays once a show plays")
+        # Open files: the picker opens (a browser's picker cannot be driven; the input it
+        # belongs to can).
+        browser.evaluate("window.picked = 0; document.getElementById('vistrel-files')"
+                         ".addEventListener('click', function (e) { picked++; e.preventDefault(); })")
+        browser.evaluate("document.getElementById('vistrel-open').click()")
+        if browser.evaluate("picked") != 1:
+            failures.append("Open files did not open the picker")
+        element = browser.page("Runtime.evaluate",
+                               expression="document.getElementById('vistrel-files')")["result"]
+        browser.page("DOM.enable")
+        browser.page("DOM.setFileInputFiles", files=[os.path.join(root, "picked", "ONE.GIF")],
+                     objectId=element["objectId"])
+        browser.wait_for(ENDED + " && document.getElementById('vistrel-log').textContent"
+                         ".indexOf('exit') > 0 && document.getElementById('vistrel-log')"
+                         ".textContent.split('\\n').length < 10", timeout=60)
+        log = browser.evaluate("document.getElementById('vistrel-log').textContent").splitlines()
+        if log != picked + ["exit 0"]:
+            failures.append(f"the picked file: log {log}, native {picked}")
+    return failures
+
+
 CASES = {"fetching": fetching, "memory": memory, "log_appends": log_appends,
          "keyboard": keyboard, "downloads": downloads, "two_players": two_players,
-         "folders": folders}
+         "folders": folders, "controls": controls, "touch": touch, "first_visit": first_visit}
 
 if __name__ == "__main__":
     sys.exit(test_main(__doc__, "vistrel-player-",

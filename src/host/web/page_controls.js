@@ -89,17 +89,40 @@
     });
   }
 
+  // The status line of what plays: the item, its frame (a movie) or its seconds on the screen
+  // (a picture), "stopped" while S holds it; at the end "Show ended" with the exit status.
+  function statusText(s) {
+    if (s.ended) return 'Show ended (status ' + s.status + ')';
+    if (!s.item) return '';
+    var where = s.movie ? 'frame ' + s.frame : s.seconds + ' s';
+    return s.item + ' \u00b7 ' + where + (s.stopped ? ' \u00b7 stopped' : '');
+  }
+
   function setUp() {
     var canvas = document.getElementById('vistrel-canvas');
     var screen = document.getElementById('vistrel-screen');
     var panel = document.getElementById('vistrel-panel');
     var log = document.getElementById('vistrel-log');
+    var status = document.getElementById('vistrel-status');
+    var stop = document.getElementById('vistrel-stop');
+    var replay = document.getElementById('vistrel-replay');
+    var intro = document.getElementById('vistrel-intro');
     var fromAddress = Vistrel.optionsFromAddress(location.search);
+    var last = null, stopped = false;
 
+    function showStatus(s) {
+      status.textContent = statusText(s);
+      stopped = s.stopped;
+      stop.textContent = stopped ? '\u25B6 Go on' : '\u23F8 Stop';
+      replay.hidden = !s.ended;
+    }
     function start(files, chosen) {
+      last = {files: files, chosen: chosen};
       panel.textContent = '';
       log.textContent = '';
-      var options = Object.assign({}, fromAddress, chosen, {files: files, panel: panel});
+      intro.hidden = true;
+      var options = Object.assign({}, fromAddress, chosen,
+                                  {files: files, panel: panel, onStatus: showStatus});
       options.log = fromAddress.log ? log : null;
       return Vistrel.play(canvas, options);
     }
@@ -116,13 +139,40 @@
         return {file: f, path: f.webkitRelativePath || f.name};
       });
     }
+    function onClick(id, action) {
+      document.getElementById(id).addEventListener('click', action);
+    }
 
     ['vistrel-files', 'vistrel-folder'].forEach(function (id) {
       var input = document.getElementById(id);
       input.addEventListener('change', function () { playChosen(chosenFiles(input)); });
     });
-    document.getElementById('vistrel-full').addEventListener('click', function () {
+    onClick('vistrel-open', function () { document.getElementById('vistrel-files').click(); });
+    onClick('vistrel-open-folder', function () {
+      document.getElementById('vistrel-folder').click();
+    });
+    onClick('vistrel-back', function () { Vistrel.press(canvas, 'Backspace'); });
+    onClick('vistrel-next', function () { Vistrel.press(canvas, 'Enter'); });
+    onClick('vistrel-stop', function () { Vistrel.press(canvas, stopped ? 'Enter' : 's'); });
+    onClick('vistrel-replay', function () {
+      if (last) start(last.files, last.chosen);
+    });
+    onClick('vistrel-full', function () {
       if (document.fullscreenElement) document.exitFullscreen(); else screen.requestFullscreen();
+    });
+    // The sample show: the demo show `make web` puts in demo/ beside the page, the files its
+    // script names.
+    var sample = document.getElementById('vistrel-sample');
+    fetch('demo/SHOW.TXT', {method: 'HEAD'}).then(function (response) {
+      sample.hidden = !response.ok;
+    }, function () {});
+    sample.addEventListener('click', function () {
+      fetch('demo/SHOW.TXT').then(function (response) { return response.text(); }).then(function (text) {
+        var names = text.split(/\r?\n/).map(function (line) { return line.trim().split(/\s+/)[0]; })
+                        .filter(function (word) { return word && MEDIA.test(word); });
+        start(['SHOW.TXT'].concat(names), {play: 'SHOW.TXT', base: 'demo/'});
+        canvas.focus();
+      });
     });
     screen.addEventListener('dragover', function (e) {
       e.preventDefault();

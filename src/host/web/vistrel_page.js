@@ -13,6 +13,9 @@ var Vistrel = (function () {
   var O_ACCMODE = 3;  // the open flags' access bits: 0 is read only
   // How long a stopped run may take to end by itself (it was sent a break) before it is left.
   var STOP_GRACE_MS = 1000;
+  // Touch: a press this long is a long press; a finger that moves this far is no tap; one that
+  // goes this far to the right is a swipe.
+  var LONG_PRESS_MS = 600, TAP_SLOP_PX = 12, SWIPE_PX = 60;
   // The script the page writes to play a list of files.
   var GENERATED_SCRIPT = '~PLAY.TXT';
 
@@ -206,6 +209,34 @@ var Vistrel = (function () {
     var stopTimer = 0;
     run.stopping = false;
     run.ended = false;
+    // What the run shows, for the site's status line: the item, its pictures so far (or its
+    // seconds on the screen), whether S holds it, and at the end the exit status.
+    var state = {item: '', movie: false, frame: 0, since: 0, stopped: false, ended: false,
+                 status: null};
+    var statusShown = 0;
+    function report(now) {
+      if (!options.onStatus) return;
+      var t = performance.now();
+      if (!now && t - statusShown < 250) return;
+      statusShown = t;
+      options.onStatus(Object.assign({seconds: Math.floor((t - state.since) / 1000)}, state));
+    }
+    // S stops a movie and holds it until a key that plays on, goes elsewhere or quits.
+    function noteKey(key) {
+      var lower = key.length === 1 ? key.toLowerCase() : key;
+      if (lower === 's' && state.movie) state.stopped = true;
+      else if (['Enter', ' ', 'ArrowRight', 'ArrowLeft', 'Backspace', 'Escape'].indexOf(key) >= 0) {
+        state.stopped = false;
+      } else return;
+      report(true);
+    }
+    function press(key) {
+      if (run.stopping || run.ended) return;
+      var code = key.length === 1 ? 'Key' + key.toUpperCase() : key === ' ' ? 'Space' : key;
+      events.push({kind: KEY, key: key, code: code, mods: 0});
+      noteKey(key);
+    }
+    run.press = press;
 
     function listen(target, type, fn) {
       target.addEventListener(type, fn);
@@ -224,6 +255,7 @@ var Vistrel = (function () {
       if (showGetsKey(e)) {
         var mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
         events.push({kind: KEY, key: e.key, code: e.code, mods: mods});
+        if (!mods) noteKey(e.key);
       }
       if (!browserKey(e)) e.preventDefault();
     });
@@ -235,8 +267,39 @@ var Vistrel = (function () {
         if (run.stopping || !focused) return;
         if (e.button === 0) events.push({kind: MOUSE_LEFT, mods: 0});
         if (e.button === 2) events.push({kind: MOUSE_RIGHT, mods: 0});
+        if (e.button === 0 || e.button === 2) noteKey('Enter');
       });
       listen(box, 'contextmenu', function (e) { e.preventDefault(); });
+      // Touch: a tap goes on as Enter does, a swipe to the right goes back, a long press
+      // stops as S. The touch's own mouse events are not sent: a tap is not a left button.
+      var touch = null;
+      listen(box, 'touchstart', function (e) {
+        var t = e.changedTouches[0];
+        touch = {x: t.clientX, y: t.clientY, long: false};
+        touch.timer = setTimeout(function () {
+          touch.long = true;
+          press('s');
+        }, LONG_PRESS_MS);
+      });
+      listen(box, 'touchmove', function (e) {
+        var t = e.changedTouches[0];
+        if (touch && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > TAP_SLOP_PX) {
+          clearTimeout(touch.timer);
+        }
+      });
+      listen(box, 'touchend', function (e) {
+        if (!touch) return;
+        e.preventDefault();
+        canvas.focus();
+        clearTimeout(touch.timer);
+        var t = e.changedTouches[0];
+        var dx = t.clientX - touch.x, dy = t.clientY - touch.y;
+        if (!touch.long) {
+          if (dx > SWIPE_PX && Math.abs(dy) < dx) press('Backspace');
+          else if (Math.hypot(dx, dy) <= TAP_SLOP_PX) press('Enter');
+        }
+        touch = null;
+      });
     }
     listen(window, 'resize', function () { host.layout(); });
     listen(document, 'fullscreenchange', function () { host.layout(); });
@@ -260,6 +323,8 @@ var Vistrel = (function () {
       },
       show: function (rgba, width, height) {
         if (run.stopping) return;
+        state.frame++;
+        report(false);
         if (!image || image.width !== width || image.height !== height) {
           image = context.createImageData(width, height);
         }
@@ -268,8 +333,15 @@ var Vistrel = (function () {
       },
       title: function (item) {
         if (run.stopping) return;
+        state.item = item;
+        state.movie = /\.(fli|flc|vsl)$/i.test(item);
+        state.frame = 1;
+        state.since = performance.now();
+        state.stopped = false;
+        canvas.setAttribute('aria-label', 'Vistrel player: ' + item);
         if (options.onItem) options.onItem(item);
         if (options.title !== false) document.title = 'Vistrel - ' + item;
+        report(true);
       },
       log: function (line) {
         if (options.log) logLines.push(line + '\n');
@@ -282,6 +354,7 @@ var Vistrel = (function () {
       },
       sleep: function (ms) {
         flushLog();
+        report(false);
         // A stopped run goes on without waiting to the break it was sent; one that is left
         // sleeps for good, and nothing holds it any more.
         if (run.ended) return new Promise(function () {});
@@ -380,6 +453,12 @@ var Vistrel = (function () {
       module = null;
       image = null;
       if (runs.get(canvas) === run) runs.delete(canvas);
+      state.ended = true;
+      state.stopped = false;
+      state.status = status;
+      canvas.setAttribute('aria-label', 'Vistrel player: show ended');
+      if (options.title !== false && !run.stopping) document.title = 'Vistrel - Show ended';
+      report(true);
       if (options.onEnd) options.onEnd(status);
       if (options.onExit) options.onExit(status);
       settle(status);
@@ -538,17 +617,13 @@ var Vistrel = (function () {
     var handle = {element: player, canvas: canvas, panel: panel, finished: Promise.resolve(0)};
     handle.play = function (more) {
       var o = Object.assign({}, options, more || {});
-      var onItem = o.onItem;
-      o.onItem = function (item) {
-        canvas.setAttribute('aria-label', 'Vistrel player: ' + item);
-        if (onItem) onItem(item);
-      };
       if (o.title === undefined) o.title = false;
       panel.textContent = '';
       o.panel = panel;
       handle.finished = play(canvas, o);
       return handle.finished;
     };
+    handle.press = function (key) { press(canvas, key); };
     handle.stop = function () {
       var run = runs.get(canvas);
       return run ? run.stop() : handle.finished;
@@ -562,5 +637,11 @@ var Vistrel = (function () {
     return handle;
   }
 
-  return {play: play, mount: mount, optionsFromAddress: optionsFromAddress};
+  // A key for the run on a canvas, as if typed on it: 'Enter', 'Backspace', 's', ...
+  function press(canvas, key) {
+    var run = runs.get(canvas);
+    if (run) run.press(key);
+  }
+
+  return {play: play, mount: mount, press: press, optionsFromAddress: optionsFromAddress};
 })();
