@@ -14,7 +14,7 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 #include "control/play_params.h"
 #include "control/program_watch.h"
 #include "display/video_mode.h"
