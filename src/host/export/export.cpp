@@ -15,6 +15,7 @@ namespace vistrel::host {
 namespace {
 
 constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".webm"};
+constexpr std::array<std::string_view, 1> kLosslessEndings = {".webm"};
 #ifdef __EMSCRIPTEN__
 constexpr std::array<std::string_view, 1> kEndings = {".gif"};
 #else
@@ -54,6 +55,14 @@ std::string VideoExportFormats() {
 
 bool IsVideoExport(std::string_view path) {
   return AnyEnding(kVideoEndings, path);
+}
+
+std::string LosslessVideoFormats() {
+  return List(kLosslessEndings);
+}
+
+bool IsLosslessVideoExport(std::string_view path) {
+  return AnyEnding(kLosslessEndings, path);
 }
 
 std::unique_ptr<Export> MakeExport(const Options& options) {

@@ -42,6 +42,9 @@ bool IsExportFormat(std::string_view path);
 // The endings of the video formats, and whether `path` ends in one of them (any case).
 std::string VideoExportFormats();
 bool IsVideoExport(std::string_view path);
+// The ending of the one lossless video browsers show exactly, and whether `path` ends in it.
+std::string LosslessVideoFormats();
+bool IsLosslessVideoExport(std::string_view path);
 // The writer for options.export_file. It is created at once, so that a file that cannot be
 // written is refused before the run: throws DisplayUnavailable then.
 std::unique_ptr<Export> MakeExport(const Options& options);

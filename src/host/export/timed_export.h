@@ -17,6 +17,10 @@ namespace vistrel::host {
 
 class TimedExport : public Export {
  public:
+  // A picture that takes the place of one too short starts at most this much before its time
+  // (with a GIF's rounding to hundredths, at most 10 ms).
+  static constexpr uint64_t kMostEarlyNs = 5'000'000;
+
   // Opens FILE (so that a path that cannot be written is refused before the run); throws
   // DisplayUnavailable when it cannot.
   explicit TimedExport(std::string path);
