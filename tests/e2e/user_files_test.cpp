@@ -13,7 +13,7 @@ namespace vistrel::test {
 namespace {
 
 // Movies A, B and C (two pictures each, told apart by colour) in "My Shows" under long names;
-// C has no extension at all. A script beside them, which a folder does not play.
+// C has no extension at all. Scripts beside them, which a folder does not play.
 class UserFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,6 +26,7 @@ class UserFiles : public ::testing::Test {
       WriteMovie(dir_, names[item], {movie[0], movie[1], movie[1]}, 2);
     }
     dir_.write("My Shows/show list.txt", "OPENIN~1.FLI L1\nC~1.FLI L1\n");
+    dir_.write("My Shows/wild card.txt", "*.fli l1\n");
   }
 
   // The movies played, by letter.
@@ -58,6 +59,9 @@ TEST_F(UserFiles, EachPathPlaysWhatItNames) {
       {"a folder named with its separator", {"My Shows/", "L2"}, "BBCCAA"},
       // A script's lines split on blanks and name DOS names: the short names of its folder.
       {"a script with blanks in its name", {"My Shows/show list.txt"}, "AC"},
+      // A wildcard beside the script matches the short names, without regard to case; the
+      // movie without an extension is C~1.FLI there.
+      {"a wildcard over short names", {"My Shows/wild card.txt"}, "BCA"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
