@@ -3,7 +3,7 @@
 // (every index, changing a little from pixel to pixel). "Search" finds where to clear the
 // dictionary, as for the first frame of a scene; "Planned" codes with the clears found, as for
 // the frames after it. The bytes counter is the coded size.
-#include "host/export/gif_lzw.h"
+#include "host/export/gif/gif_lzw.h"
 
 #include <benchmark/benchmark.h>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "host/desktop/png_writer.h"
 #include "host/options.h"
-#include "host/png_writer.h"
 #include "inspect/inspect_file.h"
 #include "inspect/thumbnail.h"
 #include "lib/fli_writer.h"
@@ -41,6 +41,10 @@ std::string File(const std::string& name) {
     bytes = tools::PlasmaFlc(2000);
   } else if (name == "PLASMA.FLC") {
     bytes = tools::PlasmaFlc(10);
+  } else if (name == "BIG.FLC") {
+    bytes = tools::PlasmaFlc(10, 1024, 768);
+  } else if (name == "BIG.GIF") {
+    bytes = tools::PhotoPicture("gif", 1024, 768);
   } else if (name == "SHOW.TXT") {
     // A script's thumbnail is its first item's: one name not there, then the FLC.
     File("PLASMA.FLC");
@@ -125,6 +129,20 @@ BENCHMARK_CAPTURE(BM_Thumbnail, GIF_640x480, "P.GIF")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_Thumbnail, PCX_640x480, "P.PCX")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, TGA_640x480, "P.TGA")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Thumbnail, script, "SHOW.TXT")->Unit(benchmark::kMillisecond);
+// Larger than DOS memory holds: read a second time with EMS.
+BENCHMARK_CAPTURE(BM_Thumbnail, FLC_1024x768, "BIG.FLC")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Thumbnail, GIF_1024x768, "BIG.GIF")->Unit(benchmark::kMillisecond);
+
+// The fit alone: a 640x480 screen averaged down to 256 x 192.
+void BM_FitFourByThree(benchmark::State& state) {
+  host::Picture screen;
+  screen.width = 640;
+  screen.height = 480;
+  screen.rgb.resize(640 * 480 * 3);
+  for (size_t i = 0; i < screen.rgb.size(); ++i) screen.rgb[i] = uint8_t(i * 7 % 251);
+  for (auto _ : state) benchmark::DoNotOptimize(inspect::FitFourByThree(screen, 256));
+}
+BENCHMARK(BM_FitFourByThree)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

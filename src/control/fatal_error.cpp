@@ -4,6 +4,7 @@
 #include <string>
 
 #include "control/fatal_message.h"
+#include "control/file_types.h"
 #include "control/help_pages.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"
@@ -13,8 +14,6 @@ namespace vistrel {
 
 char script_name[SCRIPT_NAME_SIZE] = "";
 int16_t script_line = 0;
-
-const char* const file_types[] = {".VSL", ".FLI", ".TXT", ".TGA", ".GIF", ".PCX", ".FLC", ""};
 
 namespace {
 
@@ -69,12 +68,12 @@ std::string Message_For(int code, const char* text) {
   if (code == ERR_FILE_TYPE) {
     // The list follows the table up to its empty end, so it stays right if the table changes.
     int count = 0;
-    while (file_types[count][0] != '\0') ++count;
+    while (file_types[count].extension[0] != '\0') ++count;
     for (int i = 0; i < count; ++i) {
       if (i + 1 < count) {
-        message += std::string(file_types[i]) + ", ";
+        message += std::string(file_types[i].extension) + ", ";
       } else {
-        message += std::string("or ") + file_types[i] + " file.\n";
+        message += std::string("or ") + file_types[i].extension + " file.\n";
       }
     }
   } else if (code == ERR_UNKNOWN_PARAM) {

@@ -42,9 +42,6 @@ constexpr int SCRIPT_NAME_SIZE = 1024;
 extern char script_name[SCRIPT_NAME_SIZE];
 extern int16_t script_line;
 
-// The ordered table of playable extensions, ended by an empty string.
-extern const char* const file_types[];
-
 void ResetFatalError();  // tests
 
 }  // namespace vistrel

@@ -11,8 +11,10 @@ enum class WatchedMovie { FLI, FLC, VSL };
 class ProgramWatch {
  public:
   virtual ~ProgramWatch() = default;
-  // A movie's header was accepted. `frames` is 0 for a VSL movie, which has no header.
-  virtual void movie(WatchedMovie kind, uint16_t width, uint16_t height, uint16_t frames) = 0;
+  // A movie's header was accepted: its frames and the delay it gives each frame, in timer clocks
+  // at the item's speed. `frames` and `delay_clocks` are 0 for a VSL movie, which has no header.
+  virtual void movie(WatchedMovie kind, uint16_t width, uint16_t height, uint16_t frames,
+                     uint32_t delay_clocks) = 0;
   // An FLC movie's frame `number` (1 for the first; frames + 1 for the ring frame) is being read
   // into memory before the movie plays.
   virtual void frame_loading(uint32_t number) = 0;
@@ -27,6 +29,9 @@ class ProgramWatch {
   // A picture was read (`width` x `height`), then drawn on the screen.
   virtual void picture_read(uint16_t width, uint16_t height) = 0;
   virtual void picture_drawn() = 0;
+  // The command line's name, or one of its wildcard's matches, found the file `path`. True: the
+  // file is only named, not played.
+  virtual bool listed_item(const char* path) = 0;
   // A line of a script names an item: `path` is the file found, or when `found` is false the
   // name the program would report as not found. True: the item is only looked at, not played.
   virtual bool script_item(const char* text, const char* path, bool found) = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,28 @@ struct Options {
   bool fullscreen = false;
   // --drive=L:DIR: the host folder that DOS drive L (upper case) stands for.
   std::map<char, std::string> drives;
+  // Drives the host gave the folders of the files it was handed (not --drive's): DOS sees their
+  // entries under short names (OPENIN~1.FLI), as DOS-era systems showed long names.
+  std::set<char> short_name_drives;
+  // Files the host made for the run, by DOS path ("E:SHOWS.TXT": the list a folder plays as).
+  std::map<std::string, std::string> made_files;
+  // The names the user gave, by the DOS path the host made of each: messages show these.
+  std::map<std::string, std::string> user_names;
   // --export=FILE: the whole run as one file, its format from the file name's ending.
   std::optional<std::string> export_file;
-  // --export-scale=N: a video's pixels as N x N blocks; 0: 2 below 400 lines, else 1.
+  // --export-scale=N: a video's pixels as N x N blocks; 0: 2 for lossy, 1 for lossless.
   int export_scale = 0;
   // --export-quality=lossless: a video that decodes to exactly the pictures shown.
   bool export_lossless = false;
+  bool export_quality_given = false;  // either quality named, so that it is checked as the scale is
   // --stop-after=SECONDS: the run ends after this much of its clock (emulated or real), as a
   // show that ended by itself ends.
   std::optional<double> stop_after_seconds;
+  // --info: describe each FILE instead of playing it; --json: as one JSON document.
+  bool info = false;
+  bool json = false;
+  // --thumbnail=SIZE: FILE OUT.png, the first picture fitted to SIZE x SIZE; 0: off.
+  uint32_t thumbnail_size = 0;
   bool help = false;
   bool version = false;
 };

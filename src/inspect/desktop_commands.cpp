@@ -2,9 +2,10 @@
 
 #include <cstdio>
 
-#include "host/png_writer.h"
+#include "host/desktop/png_writer.h"
 #include "inspect/info_output.h"
 #include "inspect/inspect_file.h"
+#include "inspect/listed_files.h"
 #include "inspect/thumbnail.h"
 
 namespace vistrel::inspect {
@@ -20,11 +21,20 @@ void HostMessage(const std::string& text) {
 
 }  // namespace
 
-int RunInfo(const std::vector<std::string>& files, const host::Options& options, bool json) {
-  if (files.empty()) {
+int RunInfo(const std::vector<std::string>& names, const host::Options& options, bool json) {
+  if (names.empty()) {
     HostMessage("--info needs at least one FILE (see vistrel --help)");
     return kExitUsage;
   }
+  std::vector<std::string> files;
+  for (const std::string& name : names) {
+    const std::vector<std::string> found = ListedFiles(name, options);
+    files.insert(files.end(), found.begin(), found.end());
+  }
+  return RunInfoOnFiles(files, options, json);
+}
+
+int RunInfoOnFiles(const std::vector<std::string>& files, const host::Options& options, bool json) {
   std::vector<FileReport> reports;
   int status = 0;
   for (const std::string& file : files) {

@@ -9,9 +9,13 @@
 
 namespace vistrel::inspect {
 
-// Describes each file on standard output (text, or one JSON document with --json). 0 when every
-// file can be played, else the status the program would end with for the first that cannot.
-int RunInfo(const std::vector<std::string>& files, const host::Options& options, bool json);
+// Describes each file that each of `names` stands for (a wildcard's matches each under its own
+// name) on standard output: text, or one JSON document with --json. 0 when every file can be
+// played, else the status the program would end with for the first that cannot.
+int RunInfo(const std::vector<std::string>& names, const host::Options& options, bool json);
+
+// The same over files already found: each is described as it is named.
+int RunInfoOnFiles(const std::vector<std::string>& files, const host::Options& options, bool json);
 
 // `args` is FILE OUT.png. 0 when OUT.png was written; the program's error code for a file it
 // cannot show (its message on standard error, nothing written); 64 for wrong arguments; 69 when

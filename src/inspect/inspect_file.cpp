@@ -14,13 +14,14 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
+#include "control/file_types.h"
 #include "control/play_params.h"
-#include "control/program_exit.h"
-#include "control/program_main.h"
 #include "control/program_watch.h"
 #include "display/video_mode.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/chunk_names.h"
-#include "inspect/fresh_program.h"
+#include "inspect/program_message.h"
+#include "inspect/watched_run.h"
 #include "memory/memory.h"
 #include "memory/preload.h"
 #include "movie/decode.h"
@@ -32,24 +33,12 @@ namespace {
 
 constexpr double kClocksPerMs = 1193.182;
 
-// Thrown by the watcher to end the run once everything was read.
-struct WholeFileRead {};
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = char(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The kind the play list gives a file by its extension.
-std::string KindOfName(const std::string& path) {
+// The kind the play list gives a file by its extension; null for none.
+const FileKind* KindOfName(const std::string& path) {
   const size_t slash = path.find_last_of("/\\");
   const size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "unknown";
-  const std::string ext = Upper(path.substr(dot + 1));
-  if (ext == "TXT") return "script";
-  if (ext == "FLI" || ext == "FLC" || ext == "VSL" || ext == "GIF" || ext == "PCX" || ext == "TGA")
-    return ext;
-  return "unknown";
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  return FileKindOfExtension(path.substr(dot).c_str());
 }
 
 std::string Trimmed(std::string text) {
@@ -85,8 +74,11 @@ class Watch : public ProgramWatch {
  public:
   explicit Watch(FileReport& report) : report_(report) {}
 
-  void movie(WatchedMovie kind, uint16_t width, uint16_t height, uint16_t frames) override {
+  void movie(WatchedMovie kind, uint16_t width, uint16_t height, uint16_t frames,
+             uint32_t delay_clocks) override {
     movie_ = kind;
+    // What the header holds, kept when a damaged movie ends before its first frame is drawn.
+    delay_clocks_ = delay_clocks;
     report_.kind = kind == WatchedMovie::FLI ? "FLI" : kind == WatchedMovie::FLC ? "FLC" : "VSL";
     report_.width = width;
     report_.height = height;
@@ -99,7 +91,7 @@ class Watch : public ProgramWatch {
     if (passes_ > 0) {
       // After the first pass: a ring frame, which FLI and FLC movies end with, is read too;
       // a VSL movie simply starts again.
-      if (movie_ == WatchedMovie::VSL || frames_after_pass_ > 0) throw WholeFileRead{};
+      if (movie_ == WatchedMovie::VSL || frames_after_pass_ > 0) throw WatchDone{};
       ++frames_after_pass_;
       report_.ring_frame = true;
     }
@@ -136,7 +128,7 @@ class Watch : public ProgramWatch {
   }
 
   void pass_end() override {
-    if (++passes_ > 1) throw WholeFileRead{};
+    if (++passes_ > 1) throw WatchDone{};
     if (movie_ == WatchedMovie::VSL) report_.frames = frames_started_;
   }
 
@@ -148,13 +140,16 @@ class Watch : public ProgramWatch {
 
   void picture_drawn() override {
     report_.mode = ModeName();
-    throw WholeFileRead{};
+    throw WatchDone{};
   }
+
+  bool listed_item(const char*) override { return false; }
 
   bool script_item(const char* text, const char* path, bool found) override {
     report_.script.push_back({ScriptLine::Item, Trimmed(text), found ? path : ""});
     if (!found) {
-      report_.problems.push_back({ERR_NOT_FOUND, Trimmed(Fatal_Message(ERR_NOT_FOUND, path)), 0});
+      report_.problems.push_back(
+          {ERR_NOT_FOUND, ProgramMessage(Fatal_Message(ERR_NOT_FOUND, path)), 0});
       return true;
     }
     // Playing the item would read its parameters before anything else: one the program
@@ -178,7 +173,13 @@ class Watch : public ProgramWatch {
   void finish() {
     if (!movie_) return;
     if (movie_ == WatchedMovie::VSL) {
-      report_.kind = planar_ ? "VSL four-plane" : "VSL direct";
+      // A VSL movie has no header: its size and its kind of display are known only once a frame
+      // was read.
+      if (frames_started_ == 0) {
+        report_.width = report_.height = 0;
+      } else {
+        report_.kind = planar_ ? "VSL four-plane" : "VSL direct";
+      }
       if (passes_ == 0) report_.frames = frames_started_;
       report_.running_ms = double(total_clocks_) / kClocksPerMs;
       report_.delay_ms = report_.frames == 0 ? 0 : report_.running_ms / report_.frames;
@@ -238,31 +239,22 @@ host::Options QuietOptions(const host::Options& options) {
 
 FileReport InspectFile(const std::string& path, const host::Options& options) {
   FileReport report;
-  report.path = path;
-  report.kind = KindOfName(path);
+  // A file the host brought in under a short name is described under the name the user gave.
+  const auto given = options.user_names.find(path);
+  report.path = given != options.user_names.end() ? given->second : path;
+  const FileKind* kind = KindOfName(path);
+  report.kind = kind != nullptr ? kind->name : "unknown";
 
-  platform::Machine machine(QuietOptions(options),
-                            platform::HostSetup{.use_terminal = false, .capture_console = true});
-  machine.install();
-  ResetWholeProgram();
+  host::DesktopMachine machine(QuietOptions(options),
+                               host::DesktopSetup{.use_terminal = false, .capture_console = true});
   Watch watch(report);
-  program_watch = &watch;
-
   // A movie plays two passes: the second begins with the ring frame, which only a movie that
   // loops reads. Pictures and scripts take no parameters here.
-  const bool movie = report.kind == "FLI" || report.kind == "FLC" || report.kind == "VSL";
-  std::string program_name = "VISTREL", file = path, passes = "L2";
-  char* argv[] = {program_name.data(), file.data(), movie ? passes.data() : nullptr, nullptr};
-  try {
-    main(movie ? 3 : 2, argv);
-  } catch (const ProgramExit& exit) {
-    if (exit.code != 0) {
-      report.problems.push_back(
-          {exit.code, Trimmed(machine.console().captured()), watch.frame_at_end()});
-    }
-  } catch (const WholeFileRead&) {
-  }
-  program_watch = nullptr;
+  const bool movie = kind != nullptr && kind->movie;
+  std::vector<std::string> args{path};
+  if (movie) args.push_back("L2");
+  const WatchedRun run = RunWatched(machine, watch, args);
+  if (run.status != 0) report.problems.push_back({run.status, run.message, watch.frame_at_end()});
   watch.finish();
   return report;
 }

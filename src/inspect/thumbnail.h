@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/options.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::inspect {
 
@@ -20,8 +20,8 @@ struct ThumbnailResult {
 ThumbnailResult FirstPicture(const std::string& path, const host::Options& options,
                              host::Picture& picture);
 
-// `picture` fitted to `size` x `size` keeping 4:3: each pixel of the result takes the pixel of
-// the picture under its centre, so that pixels stay crisp.
+// `picture` fitted to `size` x `size` keeping 4:3, as the screen shows every mode: each pixel of
+// the result is the average of the picture's pixels it covers.
 host::Picture FitFourByThree(const host::Picture& picture, uint32_t size);
 
 }  // namespace vistrel::inspect

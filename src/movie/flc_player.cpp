@@ -76,7 +76,8 @@ int PlayFLC(char* path, char* params) {
   if (Get16(header + 4) != FLC_MAGIC || frames == 0) Fatal_Error(ERR_FLC_UNSUPPORTED);
 
   if (program_watch != nullptr) {
-    program_watch->movie(WatchedMovie::FLC, Get16(header + 8), Get16(header + 10), frames);
+    program_watch->movie(WatchedMovie::FLC, Get16(header + 8), Get16(header + 10), frames,
+                         Frame_Delay_Clocks(header_speed, FLC_DELAY_UNIT, PlayParams.speed));
   }
   const int32_t t0 = platform::clock();
   switch (const uint16_t result = Preload_FLC(handle)) {

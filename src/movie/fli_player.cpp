@@ -48,7 +48,8 @@ int PlayFLI(char* path, char* params) {
     Fatal_Error(ERR_FLI_UNSUPPORTED);
   }
   if (program_watch != nullptr) {
-    program_watch->movie(WatchedMovie::FLI, FLI_WIDTH, FLI_HEIGHT, frames);
+    program_watch->movie(WatchedMovie::FLI, FLI_WIDTH, FLI_HEIGHT, frames,
+                         Frame_Delay_Clocks(header_speed, FLI_DELAY_UNIT, PlayParams.speed));
   }
   uint8_t* const buffer = work_buffer;
   if (platform::DosRead(handle, buffer, FLI_FRAME_HEADER) != FLI_FRAME_HEADER) {

@@ -11,14 +11,6 @@ constexpr uint32_t WINDOW_BYTES = 0x10000;
 constexpr uint32_t SLIDE_BYTES = 0xC000;  // three of the window's four pages
 }  // namespace
 
-InputCursor InputCursor::Over(const uint8_t* data, uint32_t size) {
-  InputCursor in;
-  in.p = data;
-  in.left = size;
-  in.window_end = data + size;
-  return in;
-}
-
 InputCursor InputCursor::InImage(const uint8_t* data, uint32_t size, uint32_t offset) {
   InputCursor in;
   in.p = data;

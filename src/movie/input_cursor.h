@@ -14,7 +14,13 @@ struct InputCursor {
   bool slides = false;                  // p lies in the image window, which may move on
 
   // Plain bytes in host memory, all readable at once.
-  static InputCursor Over(const uint8_t* data, uint32_t size);
+  static InputCursor Over(const uint8_t* data, uint32_t size) {
+    InputCursor in;
+    in.p = data;
+    in.left = size;
+    in.window_end = data + size;
+    return in;
+  }
   // Chunk data at `offset` in the image window that goto_EMS_address mapped.
   static InputCursor InImage(const uint8_t* data, uint32_t size, uint32_t offset);
 
@@ -22,7 +28,7 @@ struct InputCursor {
   // make them so). A false answer leaves nothing read.
   bool has(uint32_t n) {
     if (n > left) return false;
-    return n <= uint32_t(window_end - p) || Slide(n);
+    return n <= uint32_t(window_end - p) || SlideCopy(n);
   }
   // Reads after has() said yes.
   uint8_t byte() {
@@ -48,6 +54,16 @@ struct InputCursor {
     left -= n;
   }
   bool Slide(uint32_t n);
+  // The slide works on a copy of the cursor. A decoder's own cursor then never has its address
+  // taken, so the compiler may keep its fields in registers: once the address has gone to a
+  // function out of line, every byte the decoder stores might have changed them, and they are
+  // read from memory again after each one.
+  bool SlideCopy(uint32_t n) {
+    InputCursor moved = *this;
+    const bool ok = moved.Slide(n);
+    *this = moved;
+    return ok;
+  }
 };
 
 }  // namespace vistrel

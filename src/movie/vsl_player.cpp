@@ -39,7 +39,7 @@ int PlayVSL(char* path, char* params) {
   int result = Pay_Owed(loop);
   if (result != PLAY_GO_ON) return End_Play(handle, loop, result);
   SetVideoMode(0x13);
-  if (program_watch != nullptr) program_watch->movie(WatchedMovie::VSL, 320, 200, 0);
+  if (program_watch != nullptr) program_watch->movie(WatchedMovie::VSL, 320, 200, 0, 0);
 
   uint8_t* const buffer = work_buffer;
   bool at_end = true;

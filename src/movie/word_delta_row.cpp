@@ -10,24 +10,6 @@ namespace vistrel {
 
 namespace {
 
-// A repeated word over n bytes, n even: every store starts at an even place, so each one
-// carries the same pattern. The pattern is built in a register: one built in memory would be
-// read back before its byte stores had landed.
-void RepeatWord(uint8_t* to, uint8_t lo, uint8_t hi, uint32_t n) {
-  const uint64_t eight = uint64_t(uint16_t(lo | hi << 8)) * 0x0001000100010001u;
-  if (n >= 8) {
-    for (uint32_t i = 0; i + 8 < n; i += 8) std::memcpy(to + i, &eight, 8);
-    std::memcpy(to + n - 8, &eight, 8);
-  } else if (n >= 4) {
-    const uint32_t four = uint32_t(eight);
-    std::memcpy(to, &four, 4);
-    std::memcpy(to + n - 4, &four, 4);
-  } else if (n == 2) {
-    const uint16_t two = uint16_t(eight);
-    std::memcpy(to, &two, 2);
-  }
-}
-
 bool DetectWideStores() {
 #if defined(__x86_64__) || defined(__i386__)
   // The checks see whether the system saves the 512-bit registers too, not only the processor.

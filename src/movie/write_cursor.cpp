@@ -8,14 +8,6 @@
 
 namespace vistrel {
 
-WriteCursor WriteCursor::Flat(uint8_t* at, uint32_t size) {
-  WriteCursor out;
-  out.pos = at;
-  out.window_left = size;
-  out.room = size;
-  return out;
-}
-
 uint32_t WriteCursor::Claim(uint32_t n, uint32_t& first) {
   first = std::min(n, drop);
   drop -= first;

@@ -22,7 +22,13 @@ struct WriteCursor {
   bool banked = false;       // the window moves on at its end (else the end is never reached)
 
   // A fixed, unbanked area of `size` bytes at `at`.
-  static WriteCursor Flat(uint8_t* at, uint32_t size);
+  static WriteCursor Flat(uint8_t* at, uint32_t size) {
+    WriteCursor out;
+    out.pos = at;
+    out.window_left = size;
+    out.room = size;
+    return out;
+  }
   // Nothing is written: a hidden row, or one whose right edge was reached.
   static WriteCursor Hidden() { return WriteCursor{}; }
 
@@ -32,10 +38,13 @@ struct WriteCursor {
     // A run of nothing writes nothing: a hidden cursor has no place to hand the library's fill.
     if (n == 0) return;
     if (drop == 0 && n <= room && n <= window_left) {
-      std::memset(pos, value, n);
+      if (n <= SHORT_COPY)
+        ShortFill(pos, value, n);
+      else
+        std::memset(pos, value, n);
       Advance(n);
     } else {
-      FillAcross(n, value);
+      Across([&](WriteCursor& c) { c.FillAcross(n, value); });
     }
   }
   // Bytes k of the run (k from 0) take lo when k is even and hi when it is odd.
@@ -46,7 +55,7 @@ struct WriteCursor {
       Pattern(pos, n, lo, hi);
       Advance(n);
     } else {
-      FillWordsAcross(n, lo, hi);
+      Across([&](WriteCursor& c) { c.FillWordsAcross(n, lo, hi); });
     }
   }
   // Copies n bytes from the cursor; false (nothing more read) when the chunk holds fewer.
@@ -61,30 +70,41 @@ struct WriteCursor {
       Advance(n);
       return true;
     }
-    return CopyAcross(n, in);
+    InputCursor from = in;
+    bool ok = false;
+    Across([&](WriteCursor& c) { ok = c.CopyAcross(n, from); });
+    in = from;
+    return ok;
   }
   void skip(uint32_t n) {
     if (drop == 0 && n <= room && n <= window_left)
       Advance(n);
     else
-      SkipAcross(n);
+      Across([&](WriteCursor& c) { c.SkipAcross(n); });
   }
 
  private:
   // The largest piece read from the input window at once.
   static constexpr uint32_t COPY_PIECE = 0x1000;
   static constexpr uint32_t SHORT_COPY = 64;
+  // n bytes of alternating even and odd bytes, starting with even.
   static void Pattern(uint8_t* at, uint32_t n, uint8_t even, uint8_t odd) {
-    const uint16_t word = uint16_t(even | odd << 8);
-    uint32_t i = 0;
-    for (; i + 2 <= n; i += 2) std::memcpy(at + i, &word, 2);
-    if (i < n) at[i] = even;
+    RepeatWord(at, even, odd, n & ~1u);
+    if (n & 1) at[n - 1] = even;
   }
 
   void Advance(uint32_t n) {
     pos += n;
     room -= n;
     window_left -= n;
+  }
+  // The general cases run out of line on copies of the cursors, as the input cursor's slide
+  // does: the decoders' own cursors then stay in registers through the runs they write.
+  template <typename Step>
+  void Across(Step step) {
+    WriteCursor moved = *this;
+    step(moved);
+    *this = moved;
   }
   // The general cases: dropped pixels at the left, the row's end, the window's end.
   void FillAcross(uint32_t n, uint8_t value);

@@ -54,18 +54,25 @@ TEST(ExportFormats, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
 // privileges needed where the kernel lets users make one). Onto it go, in turn, the export
 // itself (the write at the end fails) and the temporary files (/tmp fills during the run). Each
 // ends with status 69 and leaves no file. The script lists what the export's folder holds
-// before the namespace, and its tmpfs, go away.
+// before the namespace, and its tmpfs, go away. A checkout under /tmp would be hidden by the
+// tmpfs there: the program's folder is kept open and mounted back at its own path on it.
 TEST(ExportFormats, AFullFileSystemEndsTheRunWithItsStatusAndNoFile) {
   TempDir dir;
   WriteShowFiles(dir);
   dir.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
   dir.write("full.sh",
-            "bin=$1 name=$2 where=$3\n"
+            "bin=$1 name=$2 where=$3 folder=${1%/*}\n"
             "mkdir -p out || exit 77\n"
             "if [ \"$where\" = export ]; then\n"
             "  mount -t tmpfs -o size=4k vistrel-full out || exit 77\n"
             "else\n"
+            "  exec 4<\"$folder\"\n"
             "  mount -t tmpfs -o size=4k vistrel-full /tmp || exit 77\n"
+            "  export TMPDIR=/tmp\n"
+            "  if [ ! -e \"$bin\" ]; then\n"
+            "    mkdir -p \"$folder\" || exit 77\n"
+            "    mount --no-canonicalize --bind /proc/self/fd/4 \"$folder\" || exit 77\n"
+            "  fi\n"
             "fi\n"
             "\"$bin\" --headless --virtual-clock \"--export=out/$name\" SHOW.TXT\n"
             "status=$?\n"

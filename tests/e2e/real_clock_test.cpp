@@ -1,6 +1,7 @@
 // Fades and holds on the real clock take the time they take on the emulated clock, and show the
-// same pictures. Only lower bounds are checked: a busy machine can make a real run slower, never
-// faster.
+// same pictures. Only lower bounds are checked, and on the real clock only times counted from the
+// start of the run: a busy machine can make a real run slower, never faster, but it can log the
+// first picture of a fade late, which shortens that fade as measured between two pictures.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -40,6 +41,8 @@ std::vector<Logged> ReadLog(const std::string& dir) {
 // black screen, the last the picture at full brightness.
 struct Waits {
   double hold = 0, fade_out = 0, second_fade_in = 0;
+  // When each wait ended, in seconds since the run started.
+  double hold_end = 0, fade_out_end = 0, second_fade_in_end = 0;
 };
 
 bool Measure(const std::vector<Logged>& log, Waits& w, std::string& why) {
@@ -65,6 +68,9 @@ bool Measure(const std::vector<Logged>& log, Waits& w, std::string& why) {
   w.hold = (out_from - full_at) / 1000;
   w.fade_out = (black_at - out_from) / 1000;
   w.second_fade_in = (log[i].ms - in_from) / 1000;
+  w.hold_end = out_from / 1000;
+  w.fade_out_end = black_at / 1000;
+  w.second_fade_in_end = log[i].ms / 1000;
   return true;
 }
 
@@ -126,11 +132,14 @@ TEST_P(RealClock, FadesAndHoldsTakeTheirTimeAndShowTheEmulatedPictures) {
   Waits e, r;
   ASSERT_TRUE(Measure(want, e, why)) << "emulated: " << why;
   ASSERT_TRUE(Measure(got, r, why)) << "real: " << why;
-  for (const Waits& w : {e, r}) {
-    EXPECT_GE(w.hold, 0.95);
-    EXPECT_GE(w.fade_out, 0.95);
-    EXPECT_GE(w.second_fade_in, 0.95);
-  }
+  EXPECT_GE(e.hold, 0.95);
+  EXPECT_GE(e.fade_out, 0.95);
+  EXPECT_GE(e.second_fade_in, 0.95);
+  // A wait lost on the real clock (a fade that does not wait for the retrace) brings every end
+  // after it a second early; load only brings them later.
+  EXPECT_GE(r.hold_end, 0.95 * e.hold_end);
+  EXPECT_GE(r.fade_out_end, 0.95 * e.fade_out_end);
+  EXPECT_GE(r.second_fade_in_end, 0.95 * e.second_fade_in_end);
   EXPECT_EQ(got.back().crc, want.back().crc);
   EXPECT_TRUE(ShowsInOrder(want, got))
       << want.size() << " pictures emulated, " << got.size() << " real";

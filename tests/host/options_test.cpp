@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/key_codes.h"
+#include "host/option_table.h"
 
 namespace vistrel::host {
 namespace {
@@ -130,21 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--export-scale=0", "--export-scale"},
                       BadCase{"--export-scale=9", "--export-scale"},
                       BadCase{"--export-quality=best", "lossy or lossless"},
-                      BadCase{"--export-scale=2", ".mp4, .mkv, .webm"}));
+                      BadCase{"--export-scale=2", ".mp4, .mkv, .webm"},
+                      BadCase{"--export-quality=lossy", ".mp4, .mkv, .webm"}));
 
-// The scale and quality are a video's: with any other export (or none) they are refused.
+// The scale and quality are a video's: with any other export (or none) they are refused, the
+// default quality as much as the other. Lossless is .webm's alone.
 TEST(Options, TheVideoExportsScaleAndQuality) {
   Parsed p = Parse({"--export-scale=3", "--export=Show.WebM", "--export-quality=lossless", "A"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.export_scale, 3);
   EXPECT_TRUE(p.options.export_lossless);
   Parsed defaults = Parse({"--export=show.mp4", "A"});
-  EXPECT_EQ(defaults.options.export_scale, 0) << "by the screen's height";
+  EXPECT_EQ(defaults.options.export_scale, 0) << "by the quality";
   EXPECT_FALSE(defaults.options.export_lossless);
   for (const char* other : {"--export=show.gif", "--export=show.webp"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(Parse({other, "--export-quality=lossless", "A"}).ok);
+    EXPECT_FALSE(Parse({other, "--export-quality=lossy", "A"}).ok);
     EXPECT_FALSE(Parse({"--export-scale=2", other, "A"}).ok);
+  }
+  EXPECT_TRUE(Parse({"--export=show.mkv", "--export-quality=lossy", "A"}).ok);
+  for (const char* video : {"--export=show.mp4", "--export=show.MKV"}) {
+    SCOPED_TRACE(video);
+    Parsed lossless = Parse({video, "--export-quality=lossless", "A"});
+    EXPECT_FALSE(lossless.ok);
+    EXPECT_NE(lossless.error.find("ending in .webm"), std::string::npos) << lossless.error;
   }
 }
 
@@ -177,6 +188,109 @@ INSTANTIATE_TEST_SUITE_P(Keys, PrintableKey,
 TEST(PrintableKey, ControlBytesHaveNoPrintableCode) {
   EXPECT_FALSE(KeyCodeOfChar('\t').has_value());
   EXPECT_FALSE(KeyCodeOfChar('\x7F').has_value());
+}
+
+// The desktop's commands are read in the same pass as the rest, and every number's row of the
+// table keeps to its range.
+TEST(OptionTable, TheDesktopsCommandsAreReadAmongTheOtherOptions) {
+  Parsed info = Parse({"--headless", "--info", "--ems=0", "--json", "A.FLI", "--json"});
+  ASSERT_TRUE(info.ok) << info.error;
+  EXPECT_TRUE(info.options.info && info.options.json && info.options.headless);
+  EXPECT_EQ(info.options.ems_kib, 0u);
+  EXPECT_EQ(info.first, 5) << "the second --json is the program's";
+
+  Parsed thumbnail = Parse({"--thumbnail=96", "--virtual-clock", "A.FLI", "OUT.png"});
+  ASSERT_TRUE(thumbnail.ok) << thumbnail.error;
+  EXPECT_EQ(thumbnail.options.thumbnail_size, 96u);
+  EXPECT_FALSE(thumbnail.options.info);
+  EXPECT_EQ(thumbnail.first, 3);
+
+  Parsed neither = Parse({"A.FLI"});
+  EXPECT_FALSE(neither.options.info || neither.options.json);
+  EXPECT_EQ(neither.options.thumbnail_size, 0u);
+}
+
+struct Refusal {
+  std::vector<std::string> args;
+  const char* error;
+};
+
+class RefusedCommand : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(RefusedCommand, SaysWhy) {
+  std::vector<std::string> args = GetParam().args;
+  args.push_back("A.FLI");
+  Parsed p = Parse(args);
+  EXPECT_FALSE(p.ok);
+  EXPECT_EQ(p.error, GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OptionTable, RefusedCommand,
+    ::testing::Values(
+        Refusal{{"--thumbnail=7"}, "--thumbnail needs a size in pixels from 8 to 1024"},
+        Refusal{{"--thumbnail=1025"}, "--thumbnail needs a size in pixels from 8 to 1024"},
+        Refusal{{"--thumbnail"}, "--thumbnail needs a size in pixels from 8 to 1024"},
+        Refusal{{"--thumbnail=8x"}, "--thumbnail needs a size in pixels from 8 to 1024"},
+        Refusal{{"--json"}, "--json goes with --info"},
+        Refusal{{"--info", "--thumbnail=64"}, "--info and --thumbnail cannot be given together"},
+        Refusal{{"--info=yes"}, "--info takes no value"},
+        Refusal{{"--thumbnails=64"}, "unknown option --thumbnails"},
+        Refusal{{"--scale=17"}, "--scale must be a whole number from 1 to 16"},
+        Refusal{{"--export-scale=0", "--export=a.mp4"},
+                "--export-scale must be a whole number from 1 to 8"},
+        Refusal{{"--granularity=2"}, "--granularity must be 64, 16, 4 or 1"},
+        Refusal{{"--ems=1048561"}, "--ems needs a size in KiB from 0 to 1048560"},
+        Refusal{{"--xms=4194305"}, "--xms needs a size in KiB from 0 to 4194304"},
+        Refusal{{"--dos"}, "--dos needs a size in KiB from 0 to 576"},
+        Refusal{{"--frames"}, "unknown option --frames"},
+        Refusal{{"--export=a.bmp"},
+                "--export needs a file name ending in one of .gif, .webp, .mp4, .mkv, .webm"},
+        Refusal{{"--stop-after=0"}, "--stop-after needs a number of seconds above 0"}));
+
+// Each number's row, whatever its kind of number: its least and greatest values are taken
+// into the option, one past them is refused with a message naming the option.
+TEST(OptionTable, EveryNumberKeepsToItsRange) {
+  int numbers = 0;
+  for (const OptionRow& row : OptionTable()) {
+    const auto* number = std::get_if<WholeNumber>(&row.kind);
+    if (number == nullptr) continue;
+    ++numbers;
+    const std::string name(row.name);
+    SCOPED_TRACE(name);
+    // The video export's scale needs a video export.
+    const std::string video = "--export=a.mp4";
+    for (uint32_t n : {number->min, number->max}) {
+      Parsed p = Parse({video, name + "=" + std::to_string(n), "A.FLI"});
+      ASSERT_TRUE(p.ok) << p.error;
+      uint32_t got =
+          std::visit([&](auto field) { return uint32_t(p.options.*field); }, number->field);
+      EXPECT_EQ(got, n);
+    }
+    Parsed over = Parse({video, name + "=" + std::to_string(number->max + 1), "A.FLI"});
+    EXPECT_FALSE(over.ok);
+    EXPECT_EQ(over.error.rfind(name + " ", 0), 0u) << over.error;
+    if (number->min > 0) {
+      EXPECT_FALSE(Parse({video, name + "=" + std::to_string(number->min - 1), "A.FLI"}).ok);
+    }
+  }
+  EXPECT_GE(numbers, 7) << "--ems, --xms, --dos, --granularity, --scale, --export-scale, "
+                           "--thumbnail";
+}
+
+// The usage comes from the table: every option is listed at the start of a line, with its
+// value's name, and its help begins in the same column as every other's.
+TEST(OptionTable, TheUsageListsEveryRow) {
+  const std::string usage = Usage();
+  for (const OptionRow& row : OptionTable()) {
+    std::string head = "\n  " + std::string(row.name);
+    if (!row.value.empty()) head += "=" + std::string(row.value);
+    SCOPED_TRACE(head);
+    const size_t at = usage.find(head + " ");
+    ASSERT_NE(at, std::string::npos);
+    const std::string first_line(row.help.substr(0, row.help.find('\n')));
+    EXPECT_EQ(usage.find(first_line, at), at + 1 + 23) << usage.substr(at, 120);
+  }
 }
 
 }  // namespace

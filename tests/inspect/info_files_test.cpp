@@ -74,6 +74,7 @@ std::vector<Row> Rows() {
   const std::vector<uint8_t> flc = FourPictureFlc();
   const std::vector<uint8_t> tga = Picture("tga");
   const std::vector<uint8_t> plasma = tools::PlasmaFlc(3);
+  const std::vector<uint8_t> fli = ThreePictureFli();
   return {
       {"A.FLI",
        ThreePictureFli(),
@@ -171,8 +172,28 @@ std::vector<Row> Rows() {
        {},
        {{"problems.0.code", "25"}, {"problems.0.frame", "5"}},
        25},
-      {"M2.FLC", CutInSecondFrame(flc), {}, {{"problems.0.frame", "2"}}, 25},
-      {"M3.FLC", CutInSecondFrame(flc), {"--ems=0"}, {{"problems.0.frame", "2"}}, 25},
+      // Before any frame is drawn the delay is still the one the header holds.
+      {"M2.FLC",
+       CutInSecondFrame(flc),
+       {},
+       {{"problems.0.frame", "2"}, {"delay_ms", Ms(40 * FLC_DELAY_UNIT)}},
+       25},
+      {"M3.FLC",
+       CutInSecondFrame(flc),
+       {"--ems=0"},
+       {{"problems.0.frame", "2"}, {"delay_ms", Ms(40 * FLC_DELAY_UNIT)}},
+       25},
+      {"L2.FLI",
+       std::vector<uint8_t>(fli.begin(), fli.begin() + 130),
+       {},
+       {{"problems.0.code", "20"}, {"delay_ms", Ms(5 * FLI_DELAY_UNIT)}},
+       20},
+      // No frame, so no picture of any size.
+      {"Q.VSL",
+       {},
+       {},
+       {{"kind", "\"VSL\""}, {"width", "0"}, {"height", "0"}, {"problems.0.code", "18"}},
+       18},
       {"N.TGA",
        std::vector<uint8_t>(tga.begin(), tga.begin() + 300),
        {},
@@ -316,7 +337,16 @@ TEST(Info, AnItemsBadParameterEndsTheScriptAsPlayingDoes) {
     if (script.status == 0) {
       EXPECT_EQ(info.fields.count("files.0.problems.0.code"), 0u) << info.raw;
     } else {
-      EXPECT_EQ(info.fields["files.0.problems.0.message"], JsonText(play.out));
+      // The message as playing prints it, without the line that sends a DOS user to the help
+      // pages after a bad parameter.
+      std::string message = play.out;
+      const std::string help = "Enter VISTREL for help screen.\n";
+      if (script.status == 7) {
+        ASSERT_TRUE(message.ends_with(help)) << message;
+        message.resize(message.size() - help.size());
+      }
+      EXPECT_EQ(info.fields["files.0.problems.0.message"], JsonText(message));
+      EXPECT_EQ(info.raw.find("Enter VISTREL"), std::string::npos) << info.raw;
     }
   }
   // A name that is not there comes first, as the script ends there when it plays.
@@ -373,6 +403,38 @@ TEST(Info, JsonTakesNamesThatAreNotUtf8) {
   EXPECT_EQ(run.fields.at("files.0.path"), "\"PIC\\u00e9.TGA\"");
   EXPECT_EQ(run.fields.at("files.1.path"), "\"\\u00c7A.TGA\"");
   EXPECT_NE(run.raw.find(utf8), std::string::npos) << "a UTF-8 name is written as it is";
+}
+
+// A wildcard stands for every file it matches, in the order playing takes them, each described
+// under its own name; a name without an extension for the file playing finds for it.
+TEST(Info, AWildcardReportsEveryMatchUnderItsOwnName) {
+  TempDir dir;
+  dir.write("show/A.GIF", Picture("gif", 100, 60));
+  dir.write("show/b.gif", Picture("gif", 120, 80));
+  dir.write("show/C.FLI", ThreePictureFli());
+  dir.write("show/D.PCX", Picture("pcx"));
+  const JsonRun run = InfoJsonRun({"show/*.GIF", "show/C", "show/NONE*.GIF"}, dir.path());
+  ASSERT_TRUE(run.valid) << run.raw;
+  EXPECT_EQ(run.status, 5);
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"files.0.path", "\"show/A.GIF\""},     {"files.0.width", "100"},
+      {"files.1.path", "\"show/b.gif\""},     {"files.1.width", "120"},
+      {"files.2.path", "\"show/C.FLI\""},     {"files.2.kind", "\"FLI\""},
+      {"files.3.path", "\"show/NONE*.GIF\""}, {"files.3.problems.0.code", "5"},
+  };
+  for (const auto& [key, value] : expected) {
+    const auto it = run.fields.find(key);
+    ASSERT_NE(it, run.fields.end()) << key << " missing from " << run.raw;
+    EXPECT_EQ(it->second, value) << key;
+  }
+  EXPECT_EQ(run.fields.count("files.4.path"), 0u) << run.raw;
+  // The text names each match on its own first line.
+  const ProgramResult text = RunVistrel({"--info", "show/*.gif"}, dir.path());
+  EXPECT_EQ(text.status, 0);
+  EXPECT_EQ(text.out.find("show/*"), std::string::npos) << text.out;
+  EXPECT_TRUE(text.out.starts_with("show/A.GIF\n  kind: GIF\n  size: 100x60\n")) << text.out;
+  EXPECT_NE(text.out.find("\n\nshow/b.gif\n  kind: GIF\n  size: 120x80\n"), std::string::npos)
+      << text.out;
 }
 
 TEST(Info, WrongUseIsABadHostOption) {

@@ -7,6 +7,7 @@
 #include "lib/flc_writer.h"
 #include "lib/fli_writer.h"
 #include "lib/photo_picture.h"
+#include "lib/plasma_movie.h"
 #include "lib/vsl_writer.h"
 #include "support/test_machine.h"
 
@@ -66,6 +67,14 @@ std::vector<uint8_t> ThreePictureVsl(bool planar) {
 
 std::vector<uint8_t> Picture(const std::string& format) {
   return tools::PhotoPicture(format, 100, 60);
+}
+
+std::vector<uint8_t> Picture(const std::string& format, uint16_t width, uint16_t height) {
+  return tools::PhotoPicture(format, width, height);
+}
+
+std::vector<uint8_t> PlasmaMovie(int frames, int width, int height) {
+  return tools::PlasmaFlc(frames, width, height);
 }
 
 JsonRun InfoJsonRun(const std::vector<std::string>& args, const std::string& cwd) {

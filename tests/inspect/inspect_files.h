@@ -18,6 +18,10 @@ std::vector<uint8_t> FourPictureFlc();
 std::vector<uint8_t> ThreePictureVsl(bool planar);
 // A 100x60 picture with a 256-colour palette as "gif", "pcx" or "tga".
 std::vector<uint8_t> Picture(const std::string& format);
+// The same picture at any size.
+std::vector<uint8_t> Picture(const std::string& format, uint16_t width, uint16_t height);
+// An FLC of a plasma whose bands are a few pixels wide: a picture that point sampling aliases.
+std::vector<uint8_t> PlasmaMovie(int frames, int width, int height);
 
 // The run's status and its JSON document as fields: files.0.kind="FLC",
 // files.0.chunks.BYTE_RUN=1, ... (values as JSON writes them). `valid` is false when the

@@ -3,11 +3,14 @@
 // Debian's own checker, and the program builds without the test libraries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lib/photo_picture.h"
 #include "support/run_program.h"
@@ -129,6 +132,57 @@ TEST(Install, TheDebianPackageDeclaresItsLibrariesAndRunsFromAnUnpackedRoot) {
   EXPECT_EQ(v.status, 0) << v.err;
   EXPECT_EQ(v.out, std::string("vistrel ") + VISTREL_VERSION + "\n");
   ExpectTheEncodersLoad(root + "/usr/bin/vistrel");
+}
+
+// The libraries a file needs by name, as the dynamic loader reads them.
+std::vector<std::string> NeededLibraries(const std::string& file) {
+  const test::ProgramResult r = Sh("readelf -d '" + file + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  std::vector<std::string> names;
+  const std::regex needed(R"(\(NEEDED\)\s+Shared library: \[([^\]]+)\])");
+  for (auto it = std::sregex_iterator(r.out.begin(), r.out.end(), needed);
+       it != std::sregex_iterator(); ++it)
+    names.push_back((*it)[1].str());
+  return names;
+}
+
+// The copyright file names every library that the program and the encoders' module link, each
+// with its licence on the line that names it. A library linked anew fails here until it is
+// added to the file and to the table.
+TEST(Install, TheCopyrightFileNamesEveryLinkedLibraryWithItsLicence) {
+  std::ifstream in(VISTREL_SOURCE_DIR "/packaging/copyright");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_FALSE(lines.empty());
+  // The beginning of a library's file name, and how the copyright file names it.
+  const std::vector<std::pair<std::string, std::string>> named = {
+      {"libSDL2-", "SDL2:"},         {"libpng", "libpng:"},
+      {"libc.so", "(libc"},          {"libm.so", "libm)"},
+      {"libstdc++", "(libstdc++)"},  {"libgcc_s", "(libgcc_s)"},
+      {"libz.so", "zlib:"},          {"libwebp.so", "libwebp and"},
+      {"libwebpmux", "libwebpmux:"}, {"libavformat", "libavformat,"},
+      {"libavcodec", "libavcodec,"}, {"libavutil", "libavutil "},
+      {"libswscale", "libswscale:"}};
+  for (const std::string& file :
+       {std::string(VISTREL_BINARY), std::string(VISTREL_BUILD_DIR) + "/vistrel-encoders.so"}) {
+    const std::vector<std::string> libraries = NeededLibraries(file);
+    EXPECT_FALSE(libraries.empty()) << file;
+    for (const std::string& library : libraries) {
+      SCOPED_TRACE(file + " needs " + library);
+      const auto name = std::find_if(named.begin(), named.end(), [&](const auto& entry) {
+        return library.starts_with(entry.first);
+      });
+      ASSERT_NE(name, named.end()) << "not in the table: add it to packaging/copyright too";
+      const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& text) {
+        return text.find(name->second) != std::string::npos;
+      });
+      ASSERT_NE(line, lines.end()) << name->second << " is not in packaging/copyright";
+      // The licence follows the name, on its line or, for a long entry, on the next.
+      const std::string entry = *line + (line + 1 != lines.end() ? " " + *(line + 1) : "");
+      EXPECT_TRUE(std::regex_search(entry, std::regex(R"(licence|L?GPL-[0-9.]+\+|BSD-3-clause)")))
+          << entry;
+    }
+  }
 }
 
 // What a packager's tools say: lintian finds no error and no warning (its pedantic notes aside),

@@ -5,7 +5,7 @@
 #include <csignal>
 
 #include "control/program_exit.h"
-#include "host/terminal.h"
+#include "host/desktop/terminal.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "platform/runtime.h"

@@ -1,9 +1,9 @@
 // The encoders' module's one entry point (built into vistrel-encoders.so only).
 #include <type_traits>
 
-#include "host/encoders/encoder_module.h"
-#include "host/export/video_export.h"
-#include "host/export/webp_export.h"
+#include "host/encoders/video_export.h"
+#include "host/encoders/webp_export.h"
+#include "host/export/encoder_module.h"
 
 // Looked up by its C name (kEncoderFactoryName) when a WebP or video export is asked for.
 extern "C" vistrel::host::Export* vistrel_make_encoder_export(const char* path, int scale,

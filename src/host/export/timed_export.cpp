@@ -5,6 +5,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "host/export/export_interrupt.h"
+
 namespace vistrel::host {
 
 TimedExport::TimedExport(std::string path)
@@ -16,7 +18,12 @@ void TimedExport::add(const Picture& picture, uint64_t time_ns) {
   blank_ = false;
   if (has_pending_) {
     if (too_short(pending_ns_, time_ns)) {
-      pending_ = picture;  // in the place and from the time of the one too short to be seen
+      // In the place of the one too short to be seen, and from as near its own time as the
+      // frame before allows: never more than kMostEarlyNs early (a run of short pictures would
+      // otherwise each start at the time of the one it replaced, up to a frame early). The
+      // first picture keeps the run's start.
+      pending_ = picture;
+      if (taken_ > 0) pending_ns_ = std::max(pending_ns_, time_ns - kMostEarlyNs);
       return;
     }
     take_pending();
@@ -67,6 +74,11 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
   try {
     seconds = write(blank_ ? blank_ns_ : now_ns, loop);
     if (!file_.close()) throw std::runtime_error(std::strerror(errno));
+  } catch (const ExportInterrupted&) {
+    file_.discard();
+    interrupted_ = true;
+    std::fprintf(stderr, "vistrel: interrupted: %s was not written\n", path_.c_str());
+    return false;
   } catch (const std::runtime_error& e) {
     file_.discard();
     std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());

@@ -11,12 +11,16 @@
 #include "host/export/export.h"
 #include "host/export/export_file.h"
 #include "host/export/export_progress.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
 class TimedExport : public Export {
  public:
+  // A picture that takes the place of one too short starts at most this much before its time
+  // (with a GIF's rounding to hundredths, at most 10 ms).
+  static constexpr uint64_t kMostEarlyNs = 5'000'000;
+
   // Opens FILE (so that a path that cannot be written is refused before the run); throws
   // DisplayUnavailable when it cannot.
   explicit TimedExport(std::string path);
@@ -26,6 +30,7 @@ class TimedExport : public Export {
   void add(const Picture& picture, uint64_t time_ns) final;
   void blank(uint64_t time_ns) final;
   bool finish(uint64_t now_ns, bool loop) final;
+  bool interrupted() const final { return interrupted_; }
 
  protected:
   // The encoder's side. True when a picture shown from `from_ns` and replaced at `to_ns` is
@@ -36,7 +41,8 @@ class TimedExport : public Export {
   // cannot be kept.
   virtual bool take(Picture& picture, uint64_t time_ns) = 0;
   // Writes the file once the run has ended, the last frame lasting until `end_ns` at least;
-  // returns the seconds of the run it covers. Throws std::runtime_error when it cannot.
+  // returns the seconds of the run it covers. Throws std::runtime_error when it cannot, and
+  // ExportInterrupted (see StopIfInterrupted) when a signal asks the program to end.
   virtual double write(uint64_t end_ns, bool loop) = 0;
 
   const std::string& path() const { return path_; }
@@ -62,6 +68,7 @@ class TimedExport : public Export {
   bool blank_ = false;
   bool finished_ = false;
   bool written_ = true;  // what finish() said
+  bool interrupted_ = false;
 };
 
 }  // namespace vistrel::host

@@ -4,13 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/pc_keyboard.h"
+
 namespace vistrel::host::web {
 
-struct PageKey {
-  enum Kind { None, Key, Break, FullScreen } kind = None;
-  uint16_t code = 0;  // scan code * 256 + ASCII, for Key
-  bool operator==(const PageKey&) const = default;
-};
+using PageKey = PcKey;
 
 PageKey TranslateDomKey(std::string_view key, std::string_view code, bool shift, bool ctrl,
                         bool alt);

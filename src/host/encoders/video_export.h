@@ -1,0 +1,59 @@
+#pragma once
+// --export=FILE.mp4, .mkv or .webm: everything the run shows as a video, through FFmpeg's
+// encoders and muxers (only ever fed our own pictures). Each picture is one frame at its own
+// millisecond (the time base is 1/1000 s, the frame rate variable). Its pixels become N x N
+// blocks (nearest neighbour), so that the encoder's half-resolution colour keeps each one's
+// colour: N is --export-scale, by default 2 for screens of fewer than 400 lines, else 1.
+//
+// Lossy: H.264 (4:2:0) in .mp4 and .mkv, VP9 (4:2:0) in .webm. Lossless (--export-quality=
+// lossless), decoding to exactly the pictures shown: H.264 at quantiser 0 in RGB (4:4:4) in
+// .mp4, FFV1 in RGB in .mkv, lossless VP9 in RGB in .webm.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "host/encoders/spooled_export.h"
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct AVStream;
+struct SwsContext;
+
+namespace vistrel::host {
+
+class VideoExport : public SpooledExport {
+ public:
+  // `scale` 0: by the quality (2 lossy, 1 lossless). Throws DisplayUnavailable when FILE cannot be written
+  // or this FFmpeg lacks the encoder.
+  VideoExport(std::string path, int scale, bool lossless);
+  ~VideoExport() override;
+
+ protected:
+  void begin(uint16_t width, uint16_t height, bool loop) override;
+  void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) override;
+  void end(uint64_t end_ms) override;
+
+ private:
+  void open_codec(int width, int height);
+  // Sends `frame` (null: the end) and writes every packet the encoder gives back.
+  void encode(AVFrame* frame);
+
+  int scale_;
+  bool lossless_;
+  const AVCodec* codec_ = nullptr;
+  int pixel_format_ = 0;
+  AVFormatContext* format_ = nullptr;
+  AVCodecContext* context_ = nullptr;
+  AVStream* stream_ = nullptr;
+  AVFrame* frame_ = nullptr;
+  AVPacket* packet_ = nullptr;
+  SwsContext* convert_ = nullptr;
+  std::vector<uint8_t> scaled_;       // the picture in blocks, RGB24
+  std::map<int64_t, int64_t> lasts_;  // each frame's length by its time, for its packet
+};
+
+}  // namespace vistrel::host
