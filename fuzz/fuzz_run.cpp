@@ -13,7 +13,7 @@
 #include "display/bank.h"
 #include "display/svga.h"
 #include "display/video_mode.h"
-#include "host/console.h"
+#include "host/stdout_console.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
 #include "memory/preload.h"
@@ -157,7 +157,9 @@ int ReadPictureOn(const char* name, const uint8_t* data, size_t size, ImageReade
 void DropConsole() {
   // The console keeps what the program wrote; over millions of inputs its messages alone would
   // outgrow the fuzzer's memory limit.
-  g_machine->machine().console() = host::Console(true);
+  auto* console = dynamic_cast<host::StdoutConsole*>(&g_machine->machine().console());
+  if (console == nullptr) std::abort();  // the test machine's console is always this one
+  *console = host::StdoutConsole(true);
 }
 
 void EndInput(int status) {
