@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "host/crc32.h"
 #include "lib/photo_picture.h"
 
 namespace vistrel::test {
@@ -54,6 +55,23 @@ ReadAnimation ReadWithPillow(const std::string& file, const std::vector<ShownPic
   }
   EXPECT_EQ(read.frames.size(), count);
   return read;
+}
+
+bool IsAllBlack(const ShownPicture& picture) {
+  const std::vector<uint8_t> zeros(size_t(picture.width) * picture.height * 3, 0);
+  return picture.crc == host::Crc32(zeros.data(), zeros.size());
+}
+
+MovieRun RunExported(const TempDir& dir, const std::vector<std::string>& program_args,
+                     const std::string& keys) {
+  MovieRun run = RunRecorded(dir, program_args, keys);
+  const auto first = std::find_if_not(run.shown.begin(), run.shown.end(), IsAllBlack);
+  run.shown.erase(run.shown.begin(), first);
+  while (run.shown.size() > 1 && run.shown[1].ms - run.shown[0].ms < 20) {
+    run.shown[1].ms = std::max(run.shown[0].ms, run.shown[1].ms - 5);
+    run.shown.erase(run.shown.begin());
+  }
+  return run;
 }
 
 int ExpectFramesOfTheRun(const ReadAnimation& animation, const std::vector<ShownPicture>& shown,

@@ -52,7 +52,7 @@ class GifExportRun : public ::testing::Test {
   // Runs with --frames and --export; the pictures of both are compared.
   void Run(const std::string& script, const std::string& keys = "") {
     dir_.write("SHOW.TXT", script);
-    run_ = RunRecorded(dir_, {"--export=show.gif", "SHOW.TXT"}, keys);
+    run_ = RunExported(dir_, {"--export=show.gif", "SHOW.TXT"}, keys);
     ASSERT_FALSE(run_.shown.empty()) << run_.result.out << run_.result.err;
     gif_ = ReadWithPillow(dir_.path("show.gif"), run_.shown);
   }
@@ -121,7 +121,7 @@ TEST_F(GifExportRun, TheDelaysAddUpToTheRun) {
 // The GIF being written is not part of the show, even where the show's names would find it.
 TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
   dir_.write("SHOW.TXT", "*.GIF\n");
-  run_ = RunRecorded(dir_, {"--export=AAA.gif", "SHOW.TXT"});
+  run_ = RunExported(dir_, {"--export=AAA.gif", "SHOW.TXT"});
   EXPECT_EQ(run_.result.status, 0) << run_.result.out;
   EXPECT_TRUE(std::filesystem::exists(dir_.path("AAA.gif")));
 }
@@ -141,7 +141,7 @@ TEST_F(GifExportRun, StopAfterEndsAnEndlessShowAsIfItEndedThere) {
     SCOPED_TRACE(c.name);
     dir_.write("SHOW.TXT", c.script);
     // A key still to come: the show waits for it, as a show watched in a window would.
-    run_ = RunRecorded(dir_, {"--stop-after=1.5", "--export=show.gif", "SHOW.TXT"}, "99:Esc");
+    run_ = RunExported(dir_, {"--stop-after=1.5", "--export=show.gif", "SHOW.TXT"}, "99:Esc");
     EXPECT_EQ(run_.result.status, 0) << run_.result.out << run_.result.err;
     ASSERT_GT(run_.shown.size(), 3u) << "the movie played again and again";
     // The run ends at the first look at the clock from 1.5 s on; a picture --frames took

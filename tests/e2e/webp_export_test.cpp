@@ -25,7 +25,7 @@ class WebpExportRun : public ::testing::Test {
     dir_.write("SHOW.TXT", script);
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--export=show.webp", "SHOW.TXT"});
-    run_ = RunRecorded(dir_, args, keys);
+    run_ = RunExported(dir_, args, keys);
     ASSERT_FALSE(run_.shown.empty()) << run_.result.out << run_.result.err;
   }
 

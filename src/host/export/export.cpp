@@ -67,10 +67,13 @@ bool IsLosslessVideoExport(std::string_view path) {
 
 std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
+  std::unique_ptr<Export> made;
 #ifndef __EMSCRIPTEN__
-  if (EndsWith(path, ".webp") || IsVideoExport(path)) return MakeEncoderExport(options);
+  if (EndsWith(path, ".webp") || IsVideoExport(path)) made = MakeEncoderExport(options);
 #endif
-  return std::make_unique<GifExport>(path);
+  if (!made) made = std::make_unique<GifExport>(path);
+  if (options.export_from_start) made->keep_leading_black();
+  return made;
 }
 
 }  // namespace vistrel::host
