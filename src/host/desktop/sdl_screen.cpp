@@ -4,6 +4,8 @@
 // the window pixel for pixel: a renderer without a graphics processor, as under Xvfb, would pay
 // on the processor for each pass of its own. The user may resize it (the picture keeps 4:3, with
 // black bars) and switch it to full screen with F11 or Alt+Enter; its title names the item playing.
+#include "host/desktop/sdl_screen.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "host/desktop/pointer_idle.h"
 #include "host/desktop/sdl_keys.h"
 #include "host/display_unavailable.h"
-#include "host/screen.h"
 #include "host/screen_layout.h"
 
 namespace vistrel::host {

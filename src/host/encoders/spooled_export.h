@@ -14,7 +14,7 @@
 
 #include "host/encoders/picture_spool.h"
 #include "host/export/timed_export.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 

@@ -5,10 +5,8 @@
 #include <cctype>
 #include <span>
 
-#include "host/export/gif/gif_export.h"
-#ifndef __EMSCRIPTEN__
 #include "host/export/encoder_module.h"
-#endif
+#include "host/export/gif/gif_export.h"
 
 namespace vistrel::host {
 
@@ -16,11 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".webm"};
 constexpr std::array<std::string_view, 1> kLosslessEndings = {".webm"};
-#ifdef __EMSCRIPTEN__
-constexpr std::array<std::string_view, 1> kEndings = {".gif"};
-#else
 constexpr std::array<std::string_view, 5> kEndings = {".gif", ".webp", ".mp4", ".mkv", ".webm"};
-#endif
 
 bool EndsWith(std::string_view path, std::string_view ending) {
   if (path.size() <= ending.size()) return false;
@@ -68,9 +62,7 @@ bool IsLosslessVideoExport(std::string_view path) {
 std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
   std::unique_ptr<Export> made;
-#ifndef __EMSCRIPTEN__
   if (EndsWith(path, ".webp") || IsVideoExport(path)) made = MakeEncoderExport(options);
-#endif
   if (!made) made = std::make_unique<GifExport>(path);
   if (options.export_from_start) made->keep_leading_black();
   return made;

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen.h"
+#include "host/options.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
@@ -38,8 +39,7 @@ class Export {
   virtual bool interrupted() const { return false; }
 };
 
-// The file name endings the export knows, as the help and the errors list them (the page
-// writes GIF only: the WebP and video encoders are the native program's).
+// The file name endings the export knows, as the help and the errors list them.
 std::string ExportFormats();
 // True when `path` ends in one of them (any case).
 bool IsExportFormat(std::string_view path);

@@ -11,7 +11,7 @@
 #include "host/export/export.h"
 #include "host/export/export_file.h"
 #include "host/export/export_progress.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
