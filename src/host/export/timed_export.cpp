@@ -44,7 +44,7 @@ void TimedExport::add(const Picture& picture, uint64_t time_ns) {
   pending_ = picture;
   pending_ns_ = time_ns;
   has_pending_ = true;
-  progress_.show(taken_, double(time_ns - start_ns_) / 1e9, false);
+  progress_.playing(taken_, double(time_ns - start_ns_) / 1e9);
 }
 
 void TimedExport::take_pending() {
@@ -97,7 +97,7 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
     std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());
     return false;
   }
-  progress_.show(taken_, seconds, true);
+  progress_.finished(taken_, seconds);
   written_ = true;
   return true;
 }
