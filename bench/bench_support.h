@@ -14,6 +14,7 @@
 #include "display/palette.h"
 #include "display/svga.h"
 #include "display/video_mode.h"
+#include "host/desktop/desktop_host.h"
 #include "host/options.h"
 #include "input/control_keys.h"
 #include "memory/memory.h"
@@ -27,10 +28,11 @@ namespace vistrel::bench {
 inline std::unique_ptr<platform::Machine> QuietMachine(host::Options options = {}) {
   options.headless = true;
   options.virtual_clock = true;
-  platform::HostSetup setup;
+  host::DesktopSetup setup;
   setup.use_terminal = false;
   setup.capture_console = true;
-  auto machine = std::make_unique<platform::Machine>(options, setup);
+  std::unique_ptr<platform::Machine> machine =
+      std::make_unique<host::DesktopMachine>(options, setup);
   machine->install();
   return machine;
 }

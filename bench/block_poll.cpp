@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "host/desktop/desktop_host.h"
 #include "host/options.h"
 #include "input/timer.h"
 #include "platform/machine.h"
@@ -31,7 +32,7 @@ struct Bench {
     o.virtual_clock = true;
     return o;
   }
-  platform::Machine machine;
+  host::DesktopMachine machine;
 };
 
 void BM_RetraceStartReadByRead(benchmark::State& state) {

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "control/program_state.h"
+#include "host/desktop/desktop_host.h"
 #include "host/options.h"
 #include "input/control_keys.h"
 #include "input/timer.h"
@@ -18,8 +19,8 @@ vistrel::host::Options BenchOptions() {
 }
 
 void BM_GetRuntimeCommand(benchmark::State& state) {
-  vistrel::platform::Machine machine(BenchOptions(),
-                                     {.use_terminal = false, .capture_console = true});
+  vistrel::host::DesktopMachine machine(BenchOptions(),
+                                        {.use_terminal = false, .capture_console = true});
   machine.install();
   vistrel::ResetControlKeys();
   for (auto _ : state) benchmark::DoNotOptimize(vistrel::Get_Runtime_Command(vistrel::GRC_LATCH));
@@ -27,8 +28,8 @@ void BM_GetRuntimeCommand(benchmark::State& state) {
 BENCHMARK(BM_GetRuntimeCommand);
 
 void BM_GetTimer(benchmark::State& state) {
-  vistrel::platform::Machine machine(BenchOptions(),
-                                     {.use_terminal = false, .capture_console = true});
+  vistrel::host::DesktopMachine machine(BenchOptions(),
+                                        {.use_terminal = false, .capture_console = true});
   machine.install();
   for (auto _ : state) benchmark::DoNotOptimize(vistrel::Get_Timer());
 }

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
+#include "host/desktop/sdl_screen.h"
 #include "host/display_unavailable.h"
-#include "host/screen.h"
 #include "host/virtual_clock.h"
 #include "platform/display_adapter_vga.h"
 #include "platform/pc.h"
@@ -18,7 +18,7 @@ using namespace vistrel;
 struct Bench640x480 {
   Bench640x480() {
     platform::install(&pc);
-    adapter = std::make_unique<platform::VgaAdapter>(pc, options, clock, nullptr, nullptr);
+    adapter = std::make_unique<platform::VgaAdapter>(pc, options, clock, nullptr);
     platform::Regs r;
     r.ax = 0x4F02;
     r.bx = 0x101;

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "host/desktop/desktop_host.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/runtime.h"
@@ -13,14 +14,14 @@ namespace {
 using namespace vistrel::platform;
 
 struct Bench {
-  Bench() : machine(Options(), HostSetup{false, true}) { machine.install(); }
+  Bench() : machine(Options(), vistrel::host::DesktopSetup{false, true}) { machine.install(); }
   static vistrel::host::Options Options() {
     vistrel::host::Options o;
     o.headless = true;
     o.virtual_clock = true;
     return o;
   }
-  Machine machine;
+  vistrel::host::DesktopMachine machine;
 };
 
 void BM_PortRead(benchmark::State& state) {

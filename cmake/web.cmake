@@ -1,24 +1,21 @@
 # The WebAssembly build (make web): the same program and emulated PC with the page's host in
 # place of the window, built by Emscripten into vistrel.html, vistrel.js and vistrel.wasm.
 # Nothing is downloaded: the page draws with the canvas API, so neither SDL nor libpng is used.
-# The page takes the host's shared parts, the export's core and the GIF writer whole; the WebP
-# and video exports are the native program's (their encoders are libraries the page does not
-# have), so the page's export writes GIF only.
+# The page's own host (src/host/web, its entry included) with the program, the emulated PC,
+# the host's shared parts and the export's core and GIF writer, each folder whole. The WebP and
+# video encoders are the desktop's (their libraries are not the page's): the page writes GIF.
 set(web_units control input display memory movie image platform host host/export host/export/gif
               host/web)
-# Until the page has its own entry, it shares the desktop's, with its terminal and real clock.
-set(web_sources ${CMAKE_SOURCE_DIR}/src/host/desktop/main.cpp
-                ${CMAKE_SOURCE_DIR}/src/host/desktop/terminal.cpp
-                ${CMAKE_SOURCE_DIR}/src/host/desktop/real_clock.cpp)
+set(web_sources)
 foreach(unit ${web_units})
   file(GLOB unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${unit}/*.cpp)
   list(APPEND web_sources ${unit_sources})
 endforeach()
-# The page loads no encoders' module.
-list(REMOVE_ITEM web_sources ${CMAKE_SOURCE_DIR}/src/host/export/encoder_module.cpp)
 
 add_executable(vistrel ${web_sources})
 target_include_directories(vistrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+# The export's core knows where the desktop installs the encoders' module; the page never loads it.
+target_compile_definitions(vistrel PRIVATE VISTREL_ENCODER_DIR="")
 # The program ends its runs with a C++ exception; Emscripten leaves exceptions out unless asked.
 target_compile_options(vistrel PRIVATE -fexceptions)
 set(page_js ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js)

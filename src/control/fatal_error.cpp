@@ -1,11 +1,10 @@
 // Fatal errors: give memory and the screen back, say what went wrong, end with the code.
 #include "control/fatal_error.h"
 
-#include <span>
 #include <string>
 
 #include "control/fatal_message.h"
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 #include "control/help_pages.h"
 #include "display/video_mode.h"
 #include "memory/memory.h"
@@ -67,13 +66,14 @@ std::string Message_For(int code, const char* text) {
   if (code == ERR_TOO_LARGE) text = dos_memory_flag ? "DOS" : "EMS";
   std::string message = Substitute(kMessages[code], text);
   if (code == ERR_FILE_TYPE) {
-    // The list is the table's, so it stays right if the table changes.
-    const std::span<const FileKind> kinds = FileKinds();
-    for (size_t i = 0; i < kinds.size(); ++i) {
-      if (i + 1 < kinds.size()) {
-        message += std::string(kinds[i].extension) + ", ";
+    // The list follows the table up to its empty end, so it stays right if the table changes.
+    int count = 0;
+    while (file_types[count].extension[0] != '\0') ++count;
+    for (int i = 0; i < count; ++i) {
+      if (i + 1 < count) {
+        message += std::string(file_types[i].extension) + ", ";
       } else {
-        message += std::string("or ") + kinds[i].extension + " file.\n";
+        message += std::string("or ") + file_types[i].extension + " file.\n";
       }
     }
   } else if (code == ERR_UNKNOWN_PARAM) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "control/fatal_error.h"
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 #include "control/program_state.h"
 #include "control/program_watch.h"
 #include "control/script.h"
@@ -26,10 +26,10 @@ bool Find_First(char* path, const char* drive, const char* dir, const char* file
     fnmerge(path, drive, dir, file, ext);
     return findfirst(path, &block, 0) == 0;
   }
-  for (const FileKind& each : FileKinds()) {
-    fnmerge(path, drive, dir, file, each.extension);
+  for (const FileKind* each = file_types; each->extension[0] != '\0'; ++each) {
+    fnmerge(path, drive, dir, file, each->extension);
     if (findfirst(path, &block, 0) == 0) {
-      kind = &each;
+      kind = each;
       return true;
     }
   }

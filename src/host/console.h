@@ -1,7 +1,6 @@
 #pragma once
-// Standard output as the program's console: bytes go out as written and at once, so nothing is
-// lost when the program ends without unwinding. A captured console keeps the text instead
-// (tests read it back).
+// The program's console as the emulated PC sees it: text written by DOS and the BIOS, and a
+// clear of the screen.
 #include <string>
 #include <string_view>
 
@@ -9,17 +8,14 @@ namespace vistrel::host {
 
 class Console {
  public:
-  explicit Console(bool capture = false);
-  void write(std::string_view text);
-  // Clears the screen, only when standard output is a terminal (never when captured).
-  void clear();
-  bool is_terminal() const { return terminal_; }
-  const std::string& captured() const { return captured_; }
-
- private:
-  bool capture_;
-  bool terminal_;
-  std::string captured_;
+  virtual ~Console() = default;
+  virtual void write(std::string_view text) = 0;
+  // Clears the screen, only when the console is a terminal.
+  virtual void clear() = 0;
+  virtual bool is_terminal() const = 0;
+  // What a console kept in memory holds (tests and the desktop's commands read it back); empty
+  // for one that writes out.
+  virtual const std::string& captured() const = 0;
 };
 
 }  // namespace vistrel::host

@@ -1,14 +1,13 @@
-// One line of frames.log. The browser page writes the same lines to its log, so both places
-// share this one formatter.
+#include "host/frame_log_line.h"
+
 #include <cinttypes>
 #include <cstdio>
 
 #include "host/crc32.h"
-#include "host/frame_writer.h"
 
 namespace vistrel::host {
 
-std::string FrameWriter::LogLine(uint32_t number, uint64_t time_ns, const Picture& picture) {
+std::string FrameLogLine(uint32_t number, uint64_t time_ns, const Picture& picture) {
   const uint64_t us = (time_ns + 500) / 1000;
   char line[96];
   std::snprintf(line, sizeof line, "%06" PRIu32 " %" PRIu64 ".%03" PRIu64 " %u %u %08" PRIx32,

@@ -48,11 +48,9 @@ const OptionRow kRows[] = {
      "animated GIF (.gif), lossless animated WebP (.webp) or video\n"
      "(.mp4, .mkv, .webm)",
      File{&Options::export_file, AnExportName, AnExportNameWanted}},
-    {"--export-scale", "N",
-     "a video's pixels as N x N blocks (default 2 below 400 lines,\n"
-     "else 1)",
+    {"--export-scale", "N", "a video's pixels as N x N blocks (default 2, lossless 1)",
      WholeNumber{&Options::export_scale, 1, 8, "must be a whole number"}},
-    {"--export-quality", "Q", "a video's quality: lossy (default) or lossless",
+    {"--export-quality", "Q", "a video's quality: lossy (default) or lossless (.webm)",
      OwnValue{ParseExportQuality}},
     {"--stop-after", "SECONDS",
      "end the run after SECONDS of its clock, as if the show had\n"

@@ -152,6 +152,7 @@ bool ParseExportQuality(std::string_view value, Options& out, std::string& error
     return false;
   }
   out.export_lossless = value == "lossless";
+  out.export_quality_given = true;
   return true;
 }
 

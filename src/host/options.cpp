@@ -105,10 +105,16 @@ bool CheckTogether(const Options& options, std::string& error) {
     error = "--info and --thumbnail cannot be given together";
     return false;
   }
-  if ((options.export_scale != 0 || options.export_lossless) &&
+  if ((options.export_scale != 0 || options.export_quality_given) &&
       !(options.export_file && IsVideoExport(*options.export_file))) {
     error = "--export-scale and --export-quality need --export=FILE ending in one of " +
             VideoExportFormats();
+    return false;
+  }
+  // Browsers show lossless H.264 (in RGB) with wrong colours and do not play FFV1 at all.
+  if (options.export_lossless && !IsLosslessVideoExport(*options.export_file)) {
+    error = "--export-quality=lossless needs --export=FILE ending in " + LosslessVideoFormats() +
+            " (lossless VP9, which browsers show exactly)";
     return false;
   }
   return true;

@@ -41,10 +41,11 @@ struct Options {
   std::map<char, std::string> drives;
   // --export=FILE: the whole run as one file, its format from the file name's ending.
   std::optional<std::string> export_file;
-  // --export-scale=N: a video's pixels as N x N blocks; 0: 2 below 400 lines, else 1.
+  // --export-scale=N: a video's pixels as N x N blocks; 0: 2 for lossy, 1 for lossless.
   int export_scale = 0;
   // --export-quality=lossless: a video that decodes to exactly the pictures shown.
   bool export_lossless = false;
+  bool export_quality_given = false;  // either quality named, so that it is checked as the scale is
   // --stop-after=SECONDS: the run ends after this much of its clock (emulated or real), as a
   // show that ended by itself ends.
   std::optional<double> stop_after_seconds;

@@ -1,23 +1,15 @@
 #pragma once
-// Where the emulated display's pictures go: a window (SDL2) or nothing at all (headless). The
-// adapter opens the screen when a graphics mode is set, shows the picture of each field as the
-// beam starts showing it when it changed, and closes it when text mode returns.
+// Where a flavour of host shows the emulated display's pictures: the desktop's window (SDL2) or
+// the page's canvas. It opens when a graphics mode is set, shows each changed picture as the
+// beam starts showing it, and closes when text mode returns; its events go to the emulated
+// keyboard, mouse and break flag.
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "host/input_sink.h"
-#include "host/options.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
-
-// A picture as a CRT shows it: RGB24, top row first, no padding.
-struct Picture {
-  uint16_t width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-  bool operator==(const Picture&) const = default;
-};
 
 class Screen {
  public:
@@ -32,13 +24,5 @@ class Screen {
   // Window events into the emulated keyboard, mouse and break flag.
   virtual void pump(InputSink& sink) = 0;
 };
-
-// No window: pictures go nowhere (they may still be written by the frame writer).
-std::unique_ptr<Screen> MakeHeadlessScreen();
-// The SDL2 window. Video starts when the first window opens; open() throws DisplayUnavailable
-// when it cannot.
-std::unique_ptr<Screen> MakeSdlScreen(const Options& options);
-// The browser page's canvas (the WebAssembly build only).
-std::unique_ptr<Screen> MakePageScreen();
 
 }  // namespace vistrel::host

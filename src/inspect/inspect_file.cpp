@@ -14,10 +14,11 @@
 
 #include "control/fatal_error.h"
 #include "control/fatal_message.h"
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 #include "control/play_params.h"
 #include "control/program_watch.h"
 #include "display/video_mode.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/chunk_names.h"
 #include "inspect/program_message.h"
 #include "inspect/watched_run.h"
@@ -242,8 +243,8 @@ FileReport InspectFile(const std::string& path, const host::Options& options) {
   const FileKind* kind = KindOfName(path);
   report.kind = kind != nullptr ? kind->name : "unknown";
 
-  platform::Machine machine(QuietOptions(options),
-                            platform::HostSetup{.use_terminal = false, .capture_console = true});
+  host::DesktopMachine machine(QuietOptions(options),
+                               host::DesktopSetup{.use_terminal = false, .capture_console = true});
   Watch watch(report);
   // A movie plays two passes: the second begins with the ring frame, which only a movie that
   // loops reads. Pictures and scripts take no parameters here.

@@ -1,6 +1,7 @@
 #include "inspect/listed_files.h"
 
 #include "control/program_watch.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/inspect_file.h"
 #include "inspect/watched_run.h"
 #include "platform/machine.h"
@@ -38,8 +39,8 @@ class ListWatch : public ProgramWatch {
 
 std::vector<std::string> ListedFiles(const std::string& name, const host::Options& options) {
   std::vector<std::string> files;
-  platform::Machine machine(QuietOptions(options),
-                            platform::HostSetup{.use_terminal = false, .capture_console = true});
+  host::DesktopMachine machine(QuietOptions(options),
+                               host::DesktopSetup{.use_terminal = false, .capture_console = true});
   ListWatch watch(files);
   // Not found, or a kind no player takes: the name's own report says so.
   RunWatched(machine, watch, {name});

@@ -4,6 +4,7 @@
 
 #include "control/fatal_error.h"
 #include "control/program_watch.h"
+#include "host/desktop/desktop_host.h"
 #include "inspect/area_average.h"
 #include "inspect/inspect_file.h"
 #include "inspect/watched_run.h"
@@ -62,8 +63,8 @@ class FirstPictureWatch : public ProgramWatch {
 // that is there in `item` when `path` is a script.
 ThumbnailResult PictureOn(const std::string& path, const host::Options& machine_options,
                           host::Picture& picture, std::optional<std::string>& item) {
-  platform::Machine machine(machine_options,
-                            platform::HostSetup{.use_terminal = false, .capture_console = true});
+  host::DesktopMachine machine(machine_options,
+                               host::DesktopSetup{.use_terminal = false, .capture_console = true});
   FirstPictureWatch watch(machine, picture);
   const WatchedRun run = RunWatched(machine, watch, {path});
   item = watch.first_item;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/options.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::inspect {
 

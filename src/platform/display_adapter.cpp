@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "host/screen.h"
 #include "platform/display_adapter_vga.h"
 #include "platform/vga_picture.h"
 
@@ -17,17 +16,16 @@ constexpr uint32_t READS_BEFORE_IDLE = 64;
 }  // namespace
 
 VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
-                       std::unique_ptr<host::Screen> screen,
-                       std::unique_ptr<host::FrameWriter> frames, host::Export* gif)
+                       host::PictureOutput* output)
     : pc_(pc),
       clock_(clock),
       card_(VideoBios::MemoryNeeded(VideoBios::ModeList(options))),
       bios_(
           pc, card_, options, clock, VideoBios::ModeList(options), [this] { take_owed_picture(); },
           [this] { on_mode_set(); }),
-      screen_(std::move(screen)),
-      frames_(std::move(frames)),
-      gif_(gif),
+      output_(output),
+      takes_pictures_(output && output->takes_pictures()),
+      shows_titles_(output && output->shows_titles()),
       last_tick_ns_(clock.now_ns()) {
   card_.status.set_signal(options.retrace);
   card_.status.set_sticky(!clock.is_virtual());
@@ -60,16 +58,15 @@ VgaAdapter::~VgaAdapter() {
   pc_.unmap_region(WINDOW_LINEAR);
 }
 
-void VgaAdapter::pump(host::InputSink& sink) {
+void VgaAdapter::pump(host::InputSink&) {
   // A program that draws and then waits (a hold, a pause for a key) makes no access while the
   // beam starts the field that shows what it drew: that picture is taken here, or it would
   // wait for the end of the hold.
   tick();
-  if (screen_) screen_->pump(sink);
 }
 
 void VgaAdapter::item_opened(const std::string& name) {
-  if (!screen_) return;
+  if (!shows_titles_) return;
   // The title shows the file's own name, not the folders the show found it in.
   const size_t slash = name.find_last_of("/\\:");
   pending_title_ = slash == std::string::npos ? name : name.substr(slash + 1);
@@ -80,7 +77,7 @@ void VgaAdapter::item_opened(const std::string& name) {
 void VgaAdapter::take_title() {
   title_indices_ = host::Picture{};
   if (pending_title_.empty()) return;
-  screen_->set_title(pending_title_);
+  output_->title(pending_title_);
   pending_title_.clear();
 }
 
@@ -135,7 +132,7 @@ bool VgaAdapter::picture(host::Picture& out) {
 }
 
 void VgaAdapter::on_field(uint64_t at_ns) {
-  if (!screen_ && !frames_ && !gif_) return;
+  if (!takes_pictures_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
   hand_on(at_ns);
@@ -150,13 +147,11 @@ void VgaAdapter::hand_on(uint64_t at_ns) {
   // The title changes with the first picture of the new item that reaches the screen, not
   // while the previous item's picture is still the one shown (a palette change alone belongs
   // to it: the last picture fading out while the next item loads).
-  if (screen_ && !pending_title_.empty()) {
+  if (!pending_title_.empty()) {
     TakeVisibleIndices(card_, scratch_);
     if (scratch_ != title_indices_) take_title();
   }
-  if (screen_) screen_->show(shown_);
-  if (frames_) frames_->write(shown_, at_ns);
-  if (gif_) gif_->add(shown_, at_ns);
+  output_->picture(shown_, at_ns);
 }
 
 void VgaAdapter::take_owed_picture() {
@@ -166,7 +161,7 @@ void VgaAdapter::take_owed_picture() {
   // was drawn between two mode sets in quick succession was never on the screen.
   tick();
   if (!field_shown_) return;
-  if (!screen_ && !frames_ && !gif_) return;
+  if (!takes_pictures_) return;
   if (!card_.mode.graphics()) return;
   card_.flush();
   hand_on(clock_.now_ns());
@@ -177,32 +172,19 @@ void VgaAdapter::on_mode_set() {
   last_tick_ns_ = clock_.now_ns();
   next_event_ns_ = 0;
   field_shown_ = false;
-  if (gif_ && !card_.mode.graphics()) gif_->blank(last_tick_ns_);
-  if (!screen_) {
-    if (!card_.mode.graphics()) shown_ = host::Picture{};
-    return;
-  }
   if (card_.mode.graphics()) {
     take_title();
-    screen_->open(card_.mode.width, card_.mode.height);
+    if (output_) output_->graphics_mode(card_.mode.width, card_.mode.height);
   } else {
-    screen_->close();
+    if (output_) output_->text_mode(last_tick_ns_);
     shown_ = host::Picture{};
   }
 }
 
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
-                                                     host::Clock& clock, host::Export* gif) {
-  std::unique_ptr<host::Screen> screen;
-#if defined(__EMSCRIPTEN__)
-  if (!options.headless) screen = host::MakePageScreen();
-#else
-  if (!options.headless) screen = host::MakeSdlScreen(options);
-#endif
-  std::unique_ptr<host::FrameWriter> frames;
-  if (options.frames_dir) frames = std::make_unique<host::FrameWriter>(*options.frames_dir);
-  return std::make_unique<VgaAdapter>(pc, options, clock, std::move(screen), std::move(frames),
-                                      gif);
+                                                     host::Clock& clock,
+                                                     host::PictureOutput& output) {
+  return std::make_unique<VgaAdapter>(pc, options, clock, &output);
 }
 
 }  // namespace vistrel::platform

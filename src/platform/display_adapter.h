@@ -1,14 +1,14 @@
 #pragma once
 // The VGA/VESA display adapter and its video BIOS, attached to the emulated PC. Owns video
 // memory, the DAC and the registers, maps the A000h window, ports 3C0h-3DFh and INT 10h, and
-// hands the visible picture to the host's screen when the beam starts showing each field.
+// hands the visible picture to the host's picture output when the beam starts showing each field.
 #include <memory>
 #include <string>
 
 #include "host/clock.h"
-#include "host/export/export.h"
 #include "host/input_sink.h"
 #include "host/options.h"
+#include "host/picture_output.h"
 #include "platform/pc.h"
 
 namespace vistrel::platform {
@@ -16,7 +16,8 @@ namespace vistrel::platform {
 class DisplayAdapter {
  public:
   virtual ~DisplayAdapter() = default;
-  // Pumps window events (keys, mouse, close) into `sink`; called on every poll of the program.
+  // The program polled for input (which the host brings to `sink` itself): the picture of a
+  // field that began while the program made no access is handed on now.
   virtual void pump(host::InputSink& sink) = 0;
   // DOS opened `name` to read an item (a picture or a movie). The window's title names it from
   // the moment the item takes the screen: its mode set, or, when it keeps the mode of the item
@@ -28,11 +29,9 @@ class DisplayAdapter {
   virtual void take_owed_picture() = 0;
 };
 
-// Builds the adapter on `pc`; `gif` (may be null) is given every changed picture too. Throws
-// host::DisplayUnavailable when a window is asked for and cannot be opened (main turns that into
-// exit status 69).
+// Builds the adapter on `pc`, handing its pictures to `output` (which outlives it).
 std::unique_ptr<DisplayAdapter> AttachDisplayAdapter(Pc& pc, const host::Options& options,
                                                      host::Clock& clock,
-                                                     host::Export* gif = nullptr);
+                                                     host::PictureOutput& output);
 
 }  // namespace vistrel::platform

@@ -1,10 +1,10 @@
 #pragma once
 // The VGA/VESA adapter behind AttachDisplayAdapter: the card, its BIOS, and the link to the
-// host's screen and frame capture. Tests build it directly to reach the card.
+// host's picture output. Tests build it directly to reach the card.
 #include <memory>
 
-#include "host/frame_writer.h"
-#include "host/screen.h"
+#include "host/picture.h"
+#include "host/picture_output.h"
 #include "platform/display_adapter.h"
 #include "platform/vga_card.h"
 #include "platform/video_bios.h"
@@ -13,11 +13,8 @@ namespace vistrel::platform {
 
 class VgaAdapter : public DisplayAdapter {
  public:
-  // `screen`, `frames` and `gif` may be null (no window, no capture, no export): with none of
-  // them the picture is never taken.
-  VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
-             std::unique_ptr<host::Screen> screen, std::unique_ptr<host::FrameWriter> frames,
-             host::Export* gif = nullptr);
+  // `output` may be null (nothing takes pictures); it outlives the adapter.
+  VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock, host::PictureOutput* output);
   ~VgaAdapter() override;
 
   void pump(host::InputSink& sink) override;
@@ -37,7 +34,7 @@ class VgaAdapter : public DisplayAdapter {
   uint8_t read_port(uint16_t port);
   // The beam starts showing a field: its picture, as the card holds it now, is stamped `at_ns`.
   void on_field(uint64_t at_ns);
-  // Hands the picture to the screen, the frame writer and the export when it changed.
+  // Hands the picture to the host when it changed.
   void hand_on(uint64_t at_ns);
   void on_mode_set();
   void take_title();
@@ -46,9 +43,9 @@ class VgaAdapter : public DisplayAdapter {
   host::Clock& clock_;
   VgaCard card_;
   VideoBios bios_;
-  std::unique_ptr<host::Screen> screen_;
-  std::unique_ptr<host::FrameWriter> frames_;
-  host::Export* gif_;
+  host::PictureOutput* output_;
+  bool takes_pictures_;  // the output takes them
+  bool shows_titles_;    // the output names the item on the screen
   uint64_t last_tick_ns_;
   uint64_t next_event_ns_ = 0;
   bool field_shown_ = false;  // a field of the present mode has reached the screen

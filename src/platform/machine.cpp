@@ -7,17 +7,9 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "host/desktop/real_clock.h"
-#include "host/virtual_clock.h"
-
 namespace vistrel::platform {
 
 namespace {
-
-std::unique_ptr<host::Clock> MakeClock(bool virtual_clock) {
-  if (virtual_clock) return std::make_unique<host::VirtualClock>();
-  return std::make_unique<host::RealClock>();
-}
 
 // Ticks since midnight of the host's local time, so the BIOS clock starts where a PC's would.
 uint32_t LocalTicksSinceMidnight() {
@@ -38,23 +30,19 @@ constexpr uint32_t kInputSpinsBeforeRest = 16;
 
 }  // namespace
 
-Machine::Machine(const host::Options& options, HostSetup setup)
-    : options_(options),
-      clock_(MakeClock(options.virtual_clock)),
-      console_(setup.capture_console),
-      terminal_(setup.use_terminal),
-      scripted_(options.keys) {
+Machine::Machine(const host::Options& options, host::Host& host)
+    : options_(options), host_(host), clock_(host.clock()), scripted_(options.keys) {
   pc_.set_machine(this);
-  pc_.set_bus_charge([this](uint64_t ns) { clock_->charge(ns); });
+  pc_.set_bus_charge([this](uint64_t ns) { clock_.charge(ns); });
   // Scripted events are checked at every access: they are due by emulated time, and a key
   // typed "at 2.0 s" must be there for the first poll after 2.0 s.
   pc_.add_access_hook([this] {
-    scripted_.feed(clock_->now_ns(), *this);
+    scripted_.feed(clock_.now_ns(), *this);
     take_interrupt();
     check_stop();
   });
   if (options.stop_after_seconds) {
-    stop_ns_ = clock_->now_ns() + uint64_t(*options.stop_after_seconds * 1e9 + 0.5);
+    stop_ns_ = clock_.now_ns() + uint64_t(*options.stop_after_seconds * 1e9 + 0.5);
   }
   low_memory_ = std::make_unique<LowMemory>(pc_, options.mono);
   far_heap_ = std::make_unique<FarHeap>(pc_, options.dos_kib * 1024);
@@ -65,19 +53,17 @@ Machine::Machine(const host::Options& options, HostSetup setup)
   dos_ = std::make_unique<DosState>(*this);
   if (options.ems_kib > 0) ems_ = std::make_unique<Ems>(pc_, options.ems_kib);
   if (options.xms_kib > 0) xms_ = std::make_unique<Xms>(pc_, options.xms_kib);
-  if (options.export_file) {
-    export_ = host::MakeExport(options);
-    dos_->hide(*options.export_file);
-  }
-  display_ = AttachDisplayAdapter(pc_, options_, *clock_, export_.get());
+  // The program must not find the file being written among its own.
+  if (options.export_file) dos_->hide(*options.export_file);
+  display_ = AttachDisplayAdapter(pc_, options_, clock_, host.pictures());
 }
 
 Machine::~Machine() {
   // Unwound by an internal error: the show did not end by itself.
-  end_run(-1);
+  end_run();
+  host_.run_cut_short(end_ns());
   display_.reset();
   if (installed_) platform::install(nullptr);
-  terminal_.restore();
 }
 
 void Machine::install() {
@@ -99,7 +85,7 @@ void Machine::ctrl_break() {
 }
 
 void Machine::check_stop() {
-  if (stop_ns_ == 0 || stopped_ || clock_->now_ns() < stop_ns_) return;
+  if (stop_ns_ == 0 || stopped_ || clock_.now_ns() < stop_ns_) return;
   // Once only: the unwinding that follows may touch the emulated PC again.
   stopped_ = true;
   throw RunStopped{};
@@ -107,10 +93,10 @@ void Machine::check_stop() {
 
 void Machine::poll_input() {
   check_stop();
-  scripted_.feed(clock_->now_ns(), *this);
+  scripted_.feed(clock_.now_ns(), *this);
   take_interrupt();
-  terminal_.poll(*this);
   display_->pump(*this);
+  host_.input().poll(*this);
 }
 
 void Machine::window_closed() {
@@ -120,7 +106,7 @@ void Machine::window_closed() {
 }
 
 void Machine::take_interrupt() {
-  int signal = host::Terminal::TakeInterrupt();
+  int signal = host_.input().take_interrupt();
   if (signal == 0) return;
   // A signal is a break, acted on at the program's next wait or DOS call. A second one while
   // the first is still pending means the program is wedged where it does neither: the process
@@ -144,11 +130,11 @@ bool Machine::input_possible(bool window_counts) const {
   // An export on the emulated clock runs far faster than anyone types: a key from the
   // terminal or the window would come at no time the user could choose, so none is waited for.
   if (emulated_export()) return false;
-  return terminal_.active() || (window_counts && !options_.headless);
+  return host_.input().keys_possible(window_counts);
 }
 
 bool Machine::emulated_export() const {
-  return export_ && clock_->is_virtual();
+  return options_.export_file && clock_.is_virtual();
 }
 
 bool Machine::end_key_only_wait() {
@@ -156,7 +142,7 @@ bool Machine::end_key_only_wait() {
   if (!keyboard_->empty() || input_possible()) return false;
   // --stop-after gives the run its length: the wait lasts until then.
   if (stop_ns_ != 0) return false;
-  std::fputs(emulated_export() && (terminal_.active() || !options_.headless)
+  std::fputs(emulated_export() && host_.input().keys_possible(true)
                  ? "vistrel: an export on the emulated clock takes keys from --keys only: the "
                    "wait ends as Enter would end it\n"
                  : "vistrel: no key can arrive (no window, no terminal, no --keys left): the wait "
@@ -171,12 +157,11 @@ bool Machine::wait_for_input(bool window_counts) {
   break_point();
   if (!keyboard_->empty()) return true;
   if (!input_possible(window_counts)) return false;
-  if (clock_->is_virtual() && scripted_.remaining() > 0 && !terminal_.active() &&
-      options_.headless) {
+  if (clock_.is_virtual() && scripted_.remaining() > 0 && !host_.input().keys_possible(true)) {
     // Nothing but the script can bring input: go straight to its next event.
-    clock_->wait_until(scripted_.next_due_ns());
+    clock_.wait_until(scripted_.next_due_ns());
   } else {
-    clock_->idle();
+    clock_.idle();
   }
   poll_input();
   break_point();
@@ -186,8 +171,8 @@ bool Machine::wait_for_input(bool window_counts) {
 void Machine::spin_poll(Poll what) {
   break_point();
   uint64_t& last = last_poll_ns_[int(what)];
-  uint64_t now = clock_->now_ns();
-  if (clock_->is_virtual()) {
+  uint64_t now = clock_.now_ns();
+  if (clock_.is_virtual()) {
     last = now;
     return;
   }
@@ -199,9 +184,9 @@ void Machine::spin_poll(Poll what) {
     if (what != Poll::Time && ++input_spins_ >= kInputSpinsBeforeRest) {
       rest_until_input();
     } else {
-      clock_->idle();
+      clock_.idle();
     }
-    now = clock_->now_ns();
+    now = clock_.now_ns();
   }
   last = now;
   last_any_poll_ns_ = now;
@@ -211,18 +196,18 @@ void Machine::rest_until_input() {
   // Nothing but input can end this wait: sleep until the next moment input is looked for (as
   // a hold does), a scripted event or the stop time, instead of waking thousands of times a
   // second.
-  const uint64_t now = clock_->now_ns();
+  const uint64_t now = clock_.now_ns();
   uint64_t wake = now + kSleepSliceNs;
   if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
   if (stop_ns_ != 0) wake = std::min(wake, std::max(now, stop_ns_));
-  clock_->wait_until(wake);
+  clock_.wait_until(wake);
   // What came meanwhile is there for the poll that slept.
   poll_input();
 }
 
 void Machine::pass_until(uint64_t ns) {
-  if (clock_->is_virtual()) {
-    uint64_t now = clock_->now_ns();
+  if (clock_.is_virtual()) {
+    uint64_t now = clock_.now_ns();
     if (ns <= now) return;
     while (now < ns) {
       // The jump stops at each scripted event on the way, so that a key or a break typed
@@ -231,8 +216,8 @@ void Machine::pass_until(uint64_t ns) {
       if (scripted_.remaining() > 0 && scripted_.next_due_ns() > now) {
         step = std::min(ns, scripted_.next_due_ns());
       }
-      clock_->wait_until(step);
-      now = clock_->now_ns();
+      clock_.wait_until(step);
+      now = clock_.now_ns();
       if (now < ns) {
         poll_input();
         break_point();
@@ -247,27 +232,27 @@ void Machine::pass_until(uint64_t ns) {
 void Machine::sleep_until(uint64_t ns) {
   // Only a terminal or a window brings input the machine must look for; a signal or the next
   // scripted event ends a sleep by itself.
-  const bool look_for_input = terminal_.active() || !options_.headless;
-  for (uint64_t now = clock_->now_ns(); now < ns; now = clock_->now_ns()) {
+  const bool look_for_input = host_.input().keys_possible(true);
+  for (uint64_t now = clock_.now_ns(); now < ns; now = clock_.now_ns()) {
     uint64_t wake = look_for_input ? std::min(ns, now + kSleepSliceNs) : ns;
     if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
-    clock_->wait_until(wake);
+    clock_.wait_until(wake);
     poll_input();
     break_point();
   }
 }
 
 void Machine::wait_ms(uint32_t ms) {
-  uint64_t until = clock_->now_ns() + uint64_t(ms) * 1'000'000;
-  while (clock_->now_ns() < until) {
+  uint64_t until = clock_.now_ns() + uint64_t(ms) * 1'000'000;
+  while (clock_.now_ns() < until) {
     uint64_t step = until;
     if (scripted_.remaining() > 0) {
       // Time stops at each scripted event on the way, so that a break typed during a long
       // delay is acted on when it is typed, not when the delay ends.
-      step = std::clamp(scripted_.next_due_ns(), clock_->now_ns(), until);
+      step = std::clamp(scripted_.next_due_ns(), clock_.now_ns(), until);
     }
-    if (clock_->is_virtual()) {
-      clock_->wait_until(step);
+    if (clock_.is_virtual()) {
+      clock_.wait_until(step);
     } else {
       sleep_until(step);
     }
@@ -278,24 +263,23 @@ void Machine::wait_ms(uint32_t ms) {
   break_point();
 }
 
-int Machine::end_run(int status) {
+void Machine::end_run() {
   // The picture drawn last is on the screen even when the run ends before the next field.
   if (display_) display_->take_owed_picture();
-  if (!export_) return status;
-  // The export's own write failing outweighs how the program ended: the file the user asked
-  // for does not exist.
-  // A stopped run ends at the time it was told to, not at the access that noticed it.
-  const uint64_t end_ns = stopped_ ? std::min(clock_->now_ns(), stop_ns_) : clock_->now_ns();
-  if (!export_->finish(end_ns, status == 0 && !keyboard_->quit_taken())) {
-    return export_->interrupted() ? kBreakStatus : kExportFailedStatus;
-  }
-  return status;
+}
+
+uint64_t Machine::end_ns() const {
+  return stopped_ ? std::min(clock_.now_ns(), stop_ns_) : clock_.now_ns();
+}
+
+bool Machine::quit_taken() const {
+  return keyboard_->quit_taken();
 }
 
 void Machine::quick_exit(int status) {
   // Only a break or a second interrupt ends a run this way: the show was cut short.
-  end_run(-1);
-  terminal_.restore();
+  end_run();
+  host_.run_cut_short(end_ns());
   std::fflush(stdout);
   std::_Exit(status);
 }

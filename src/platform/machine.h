@@ -1,15 +1,14 @@
 #pragma once
-// The whole emulated PC on its host: the clock, the address space and ports (Pc), the BIOS,
-// DOS and driver services, the display adapter, the console, the terminal and the scripted
-// input. main builds one, a test builds one (see tests/support/test_machine.h); install() makes
-// it the PC the program talks to.
+// The whole emulated PC on its host: the address space and ports (Pc), the BIOS, DOS and driver
+// services, the display adapter and the scripted input, on the clock, console, input and
+// picture output the host hands it. Each flavour's entry builds one on its own host, so does a
+// test (see tests/support/test_machine.h); install() makes it the PC the program talks to.
 #include <memory>
 #include <optional>
 
 #include "host/clock.h"
 #include "host/console.h"
-#include "host/desktop/terminal.h"
-#include "host/export/export.h"
+#include "host/host.h"
 #include "host/input_sink.h"
 #include "host/options.h"
 #include "host/scripted_input.h"
@@ -31,15 +30,10 @@ namespace vistrel::platform {
 // (status 0). Not an std::exception, so that only main's own handler takes it.
 struct RunStopped {};
 
-// How the machine meets the host beyond the options.
-struct HostSetup {
-  bool use_terminal = true;      // raw terminal input when standard input is a terminal
-  bool capture_console = false;  // keep console text in memory instead of writing stdout
-};
-
 class Machine : public host::InputSink {
  public:
-  explicit Machine(const host::Options& options, HostSetup setup = {});
+  // `host` outlives the machine.
+  Machine(const host::Options& options, host::Host& host);
   ~Machine() override;
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
@@ -48,10 +42,9 @@ class Machine : public host::InputSink {
   void install();
 
   Pc& pc() { return pc_; }
-  host::Clock& clock() { return *clock_; }
+  host::Clock& clock() { return clock_; }
   const host::Options& options() const { return options_; }
-  host::Console& console() { return console_; }
-  host::Terminal& terminal() { return terminal_; }
+  host::Console& console() { return host_.console(); }
   Keyboard& keyboard() { return *keyboard_; }
   Mouse* mouse() { return mouse_.get(); }  // nullptr with --no-mouse
   Timer& timer() { return *timer_; }
@@ -108,19 +101,19 @@ class Machine : public host::InputSink {
   bool end_key_only_wait();
   // An --export on the emulated clock: only scripted keys can arrive.
   bool emulated_export() const;
-  // The run is over with this exit status: what the host still owes is done (the --export file
-  // is written). Called by main for every status; a quick exit and the destructor do it too
-  // when main could not. Returns the status the process ends with: kExportFailedStatus when
-  // the export could not be written.
-  int end_run(int status);
-  // Ends the process at once without unwinding (the break handler's way out): the terminal is
-  // put back first.
+  // The run is over: the picture drawn last reaches the screen even when the run ends before
+  // the next field. Called by the entry for every way the run ends; a quick exit and the
+  // destructor do it too when the entry could not.
+  void end_run();
+  // When the run ended on the clock: a stopped run at the time it was told to, not at the
+  // access that noticed it.
+  uint64_t end_ns() const;
+  // The user asked the show to quit (Esc or Q): the export does not loop.
+  bool quit_taken() const;
+  // Ends the process at once without unwinding (the break handler's way out): the host does
+  // what it owes first (the export, the terminal).
   [[noreturn]] void quick_exit(int status);
 
-  // Exit status when the --export file could not be written (EX_IOERR).
-  static constexpr int kExportFailedStatus = 69;
-  // Exit status when a signal stopped the export's encoding: the status of a break.
-  static constexpr int kBreakStatus = 1;
   // Exit status after a second interrupt signal (128 + SIGINT, as shells report it).
   static constexpr int kInterruptedStatus = 130;
   // What an Enter typed for a key-only wait is: its BIOS code.
@@ -128,9 +121,8 @@ class Machine : public host::InputSink {
 
  private:
   host::Options options_;
-  std::unique_ptr<host::Clock> clock_;
-  host::Console console_;
-  host::Terminal terminal_;
+  host::Host& host_;
+  host::Clock& clock_;
   host::ScriptedInput scripted_;
   Pc pc_;
   std::unique_ptr<LowMemory> low_memory_;
@@ -141,7 +133,6 @@ class Machine : public host::InputSink {
   std::unique_ptr<DosState> dos_;
   std::unique_ptr<Ems> ems_;
   std::unique_ptr<Xms> xms_;
-  std::unique_ptr<host::Export> export_;  // --export; fed by the display adapter
   uint64_t stop_ns_ = 0;  // --stop-after: the clock's time the run ends at; 0: never
   bool stopped_ = false;
   // Ends the run when --stop-after's time has come (throws RunStopped).

@@ -1,7 +1,7 @@
 #pragma once
 // The visible picture: what a CRT fed by the card would show now, computed from video memory,
 // the registers (addressing, latched start address, blanking) and the DAC.
-#include "host/screen.h"
+#include "host/picture.h"
 #include "platform/vga_card.h"
 
 namespace vistrel::platform {

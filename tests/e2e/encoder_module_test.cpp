@@ -1,6 +1,7 @@
 // The WebP and video encoders are a module that the program loads only for those exports: its
-// start (a thumbnail's, a --version's) loads none of their libraries, and without a loadable
-// module those exports are refused before the run, as a file that cannot be written is.
+// start (a thumbnail's, a --version's) loads none of their libraries (nor the window's), and
+// without a loadable module those exports are refused before the run, as a file that cannot be
+// written is.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,8 +16,10 @@ namespace {
 TEST(EncoderModule, TheProgramStartsWithoutTheEncoderLibraries) {
   const ProgramResult r = RunProgram("/usr/bin/ldd", {VISTREL_BINARY});
   ASSERT_EQ(r.status, 0) << r.err;
-  ASSERT_NE(r.out.find("libSDL2"), std::string::npos) << r.out;  // the program's own libraries
-  for (const char* library : {"libavformat", "libavcodec", "libavutil", "libswscale", "libwebp"})
+  ASSERT_NE(r.out.find("libpng"), std::string::npos) << r.out;  // the program's own libraries
+  // The window's library too comes only with the first window.
+  for (const char* library :
+       {"libavformat", "libavcodec", "libavutil", "libswscale", "libwebp", "libSDL2"})
     EXPECT_EQ(r.out.find(library), std::string::npos) << library << " is loaded: " << r.out;
 }
 

@@ -58,9 +58,9 @@ class GifExportRun : public ::testing::Test {
   }
 
   // Every frame of the GIF is a picture --frames wrote, centred on black on the largest
-  // screen, in the order they were shown; none is shown for less than 2/100 s, and each ends
-  // where its picture ended (to the nearest 1/100 s, never drifting). A picture shown for
-  // less than 2/100 s may be missing: the next one took its place.
+  // screen, in the order they were shown; none is shown for less than 2/100 s, and each starts
+  // when its picture was shown (to the nearest 1/100 s, never drifting), or up to 10 ms before
+  // where it took the place of a picture shown for less than 2/100 s, which is then missing.
   void ExpectTheFramesOfTheRun() {
     ASSERT_FALSE(gif_.frames.empty());
     int width = 0, height = 0;
@@ -87,12 +87,10 @@ class GifExportRun : public ::testing::Test {
       }
       ASSERT_LT(picture, run_.shown.size()) << "a picture that was not shown";
       EXPECT_TRUE(inner(picture).second) << "black around the picture";
+      const double shown_at = run_.shown[picture].ms - run_.shown[0].ms;
+      EXPECT_GE(elapsed_ms, shown_at - 10.0) << "started early";
+      EXPECT_LE(elapsed_ms, shown_at + 5.0) << "started late";
       elapsed_ms += gif_.frames[i].ms;
-      // The one before the last may give the last frame the least delay.
-      const double slack = i + 2 == gif_.frames.size() ? 25.0 : 5.0;
-      if (picture + 1 < run_.shown.size()) {
-        EXPECT_NEAR(elapsed_ms, run_.shown[picture + 1].ms - run_.shown[0].ms, slack);
-      }
       ++picture;
     }
     EXPECT_EQ(picture, run_.shown.size()) << "the last picture is the last frame";

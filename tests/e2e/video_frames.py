@@ -4,7 +4,8 @@ wrote.
 
 Usage: video_frames.py VIDEO FRAMES_DIR SCALE
 Prints the video's size and frame count ("WIDTH HEIGHT FRAMES"), then one line per frame: its
-time in ms, 1 when it is exactly the picture --frames wrote in its place (each pixel a SCALE x
+time in ms, 1 when it is exactly the picture --frames wrote in its place (the last one for a
+frame past it) (each pixel a SCALE x
 SCALE block, centred on black on the largest screen) else 0, and its PSNR against that picture
 in dB (100 when exact).
 """
@@ -34,8 +35,9 @@ def main():
     for i in range(len(raw) // size):
         got = Image.frombytes("RGB", (width, height), raw[i * size:(i + 1) * size])
         want = Image.new("RGB", (width, height))
-        if i < len(log):
-            shown = Image.open(frames_dir + "/" + log[i][0] + ".png").convert("RGB")
+        if log:
+            # A frame past the last picture is that picture held to the end of the run.
+            shown = Image.open(frames_dir + "/" + log[min(i, len(log) - 1)][0] + ".png").convert("RGB")
             shown = shown.resize((shown.width * scale, shown.height * scale), Image.NEAREST)
             canvas_w = max(int(l[2]) for l in log) * scale
             canvas_h = max(int(l[3]) for l in log) * scale

@@ -131,21 +131,31 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"--export-scale=0", "--export-scale"},
                       BadCase{"--export-scale=9", "--export-scale"},
                       BadCase{"--export-quality=best", "lossy or lossless"},
-                      BadCase{"--export-scale=2", ".mp4, .mkv, .webm"}));
+                      BadCase{"--export-scale=2", ".mp4, .mkv, .webm"},
+                      BadCase{"--export-quality=lossy", ".mp4, .mkv, .webm"}));
 
-// The scale and quality are a video's: with any other export (or none) they are refused.
+// The scale and quality are a video's: with any other export (or none) they are refused, the
+// default quality as much as the other. Lossless is .webm's alone.
 TEST(Options, TheVideoExportsScaleAndQuality) {
   Parsed p = Parse({"--export-scale=3", "--export=Show.WebM", "--export-quality=lossless", "A"});
   ASSERT_TRUE(p.ok) << p.error;
   EXPECT_EQ(p.options.export_scale, 3);
   EXPECT_TRUE(p.options.export_lossless);
   Parsed defaults = Parse({"--export=show.mp4", "A"});
-  EXPECT_EQ(defaults.options.export_scale, 0) << "by the screen's height";
+  EXPECT_EQ(defaults.options.export_scale, 0) << "by the quality";
   EXPECT_FALSE(defaults.options.export_lossless);
   for (const char* other : {"--export=show.gif", "--export=show.webp"}) {
     SCOPED_TRACE(other);
     EXPECT_FALSE(Parse({other, "--export-quality=lossless", "A"}).ok);
+    EXPECT_FALSE(Parse({other, "--export-quality=lossy", "A"}).ok);
     EXPECT_FALSE(Parse({"--export-scale=2", other, "A"}).ok);
+  }
+  EXPECT_TRUE(Parse({"--export=show.mkv", "--export-quality=lossy", "A"}).ok);
+  for (const char* video : {"--export=show.mp4", "--export=show.MKV"}) {
+    SCOPED_TRACE(video);
+    Parsed lossless = Parse({video, "--export-quality=lossless", "A"});
+    EXPECT_FALSE(lossless.ok);
+    EXPECT_NE(lossless.error.find("ending in .webm"), std::string::npos) << lossless.error;
   }
 }
 

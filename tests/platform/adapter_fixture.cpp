@@ -11,14 +11,17 @@ void AdapterTest::Attach(const host::Options& options, bool screen,
   platform::install(pc_.get());
   StepClock* c = clock.get();
   pc_->set_bus_charge([c](uint64_t ns) { c->charge(ns); });
-  std::unique_ptr<host::Screen> s;
-  if (screen) s = std::make_unique<RecordingScreen>(screen_log);
-  adapter = std::make_unique<platform::VgaAdapter>(*pc_, options, *clock, std::move(s),
-                                                   std::move(frames));
+  if (screen) screen_ = std::make_unique<RecordingScreen>(screen_log);
+  frames_ = std::move(frames);
+  output_ = std::make_unique<host::PictureFanOut>(screen_.get(), frames_.get(), nullptr);
+  adapter = std::make_unique<platform::VgaAdapter>(*pc_, options, *clock, output_.get());
 }
 
 void AdapterTest::Detach() {
   adapter.reset();
+  output_.reset();
+  frames_.reset();
+  screen_.reset();
   platform::install(nullptr);
   pc_.reset();
 }

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "host/clock.h"
-#include "host/frame_writer.h"
+#include "host/desktop/frame_writer.h"
 #include "host/options.h"
+#include "host/picture_fan_out.h"
 #include "host/screen.h"
 #include "platform/display_adapter_vga.h"
 #include "platform/pc.h"
@@ -93,6 +94,10 @@ class AdapterTest : public ::testing::Test {
   std::unique_ptr<StepClock> clock = std::make_unique<StepClock>();
   std::vector<uint8_t> low_memory = std::vector<uint8_t>(0x600);
   RecordingScreen::Log screen_log;
+  // What the adapter hands its pictures to, as a host's fan-out does.
+  std::unique_ptr<host::Screen> screen_;
+  std::unique_ptr<host::FrameWriter> frames_;
+  std::unique_ptr<host::PictureFanOut> output_;
   std::unique_ptr<platform::VgaAdapter> adapter;
 };
 

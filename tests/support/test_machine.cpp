@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "host/desktop/desktop_host.h"
+
 namespace vistrel::test {
 
 TestMachine::TestMachine() : TestMachine(host::Options{}) {}
@@ -15,10 +17,10 @@ TestMachine::TestMachine() : TestMachine(host::Options{}) {}
 TestMachine::TestMachine(host::Options options) {
   options.headless = true;
   options.virtual_clock = true;
-  platform::HostSetup setup;
+  host::DesktopSetup setup;
   setup.use_terminal = false;
   setup.capture_console = true;
-  machine_ = std::make_unique<platform::Machine>(options, setup);
+  machine_ = std::make_unique<host::DesktopMachine>(options, setup);
   machine_->install();
 }
 

@@ -1,4 +1,4 @@
-#include "host/frame_writer.h"
+#include "host/desktop/frame_writer.h"
 
 #include <malloc.h>
 

@@ -2,7 +2,7 @@
 // Writes a picture as an 8-bit RGB PNG file (libpng).
 #include <string>
 
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 

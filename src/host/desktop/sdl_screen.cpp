@@ -1,17 +1,23 @@
 // The SDL2 window: opened at the first graphics mode, showing each changed picture scaled into
 // the 4:3 area of a CRT, every row and column the same size, edges sharp; closed when text mode
-// returns. The user may resize it (the picture keeps 4:3, with black bars) and switch it to full
-// screen with F11 or Alt+Enter; its title names the item playing.
+// returns. The picture is brought to its place's size here, in one pass (EvenScale), and goes to
+// the window pixel for pixel: a renderer without a graphics processor, as under Xvfb, would pay
+// on the processor for each pass of its own. The user may resize it (the picture keeps 4:3, with
+// black bars) and switch it to full screen with F11 or Alt+Enter; its title names the item playing.
+#include "host/desktop/sdl_screen.h"
+
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "host/desktop/even_scale.h"
 #include "host/desktop/pointer_idle.h"
 #include "host/desktop/sdl_keys.h"
 #include "host/display_unavailable.h"
-#include "host/screen.h"
 #include "host/screen_layout.h"
 
 namespace vistrel::host {
@@ -37,28 +43,23 @@ class SdlScreen : public Screen {
       SDL_SetWindowSize(window_, size.w, size.h);
       set_size_ = size;
     }
-    if (!texture_ || width != width_ || height != height_) {
-      if (texture_) SDL_DestroyTexture(texture_);
-      // The renderer's own pixel format: the texture then goes to the window without another
-      // conversion.
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
-      if (!texture_)
-        throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
+    if (width != width_ || height != height_) {
       width_ = width;
       height_ = height;
+      picture_.assign(size_t(width) * height, 0);
       has_picture_ = false;
     }
+    if (!fit_texture(place()))
+      throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     present();
   }
 
   void close() override {
-    if (scaled_) SDL_DestroyTexture(scaled_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    scaled_ = nullptr;
     texture_ = nullptr;
+    texture_w_ = texture_h_ = 0;
     renderer_ = nullptr;
     window_ = nullptr;
     has_picture_ = false;
@@ -67,17 +68,15 @@ class SdlScreen : public Screen {
   void show(const Picture& picture) override {
     if (!window_) return;
     if (picture.width != width_ || picture.height != height_) open(picture.width, picture.height);
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    // In the renderer's own pixel format: the texture then goes to the window without another
+    // conversion.
     const uint8_t* src = picture.rgb.data();
-    for (int y = 0; y < picture.height; ++y) {
-      uint32_t* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-      for (int x = 0; x < picture.width; ++x, src += 3)
-        row[x] = (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+    for (uint32_t& p : picture_) {
+      p = (uint32_t(src[0]) << 16) | (uint32_t(src[1]) << 8) | src[2];
+      src += 3;
     }
-    SDL_UnlockTexture(texture_);
     has_picture_ = true;
+    texture_fresh_ = false;
     present();
     if (pointer_.hide_at_picture(SDL_GetTicks())) SDL_ShowCursor(SDL_DISABLE);
     // Keeps the window answering while the program is busy between polls.
@@ -197,6 +196,7 @@ class SdlScreen : public Screen {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
     const Rect fit = FitPicture(width_, height_, out_w, out_h);
+    if (has_picture_ && !fit_texture(fit)) return;
     SDL_Rect dst;
     dst.x = fit.x;
     dst.y = fit.y;
@@ -207,29 +207,40 @@ class SdlScreen : public Screen {
       SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
       SDL_RenderClear(renderer_);
     }
-    if (has_picture_) SDL_RenderCopy(renderer_, scaled(fit), nullptr, &dst);
+    if (has_picture_) {
+      if (!texture_fresh_) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+        even_.scale(picture_.data(), static_cast<uint8_t*>(pixels), pitch);
+        SDL_UnlockTexture(texture_);
+        texture_fresh_ = true;
+      }
+      SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    }
     SDL_RenderPresent(renderer_);
   }
 
-  // The picture as it goes to its place `fit`: the picture itself, sharp, when the place is
-  // whole multiples of it; otherwise drawn sharp at whole multiples (PreScale) into a texture
-  // that the renderer reduces smoothly, so that every row and column gets the same height.
-  SDL_Texture* scaled(const Rect& fit) {
-    const Rect pre = PreScale(width_, height_, fit);
-    if (pre.w == fit.w && pre.h == fit.h) return texture_;
-    if (!scaled_ || pre.w != scaled_w_ || pre.h != scaled_h_) {
-      if (scaled_) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET,
-                                  pre.w, pre.h);
-      if (scaled_) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-      scaled_w_ = pre.w;
-      scaled_h_ = pre.h;
-    }
-    // A renderer without drawing into textures shows the picture as it is.
-    if (!scaled_ || SDL_SetRenderTarget(renderer_, scaled_) != 0) return texture_;
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
-    return scaled_;
+  // The picture's place in the window as it is now.
+  Rect place() {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(renderer_, &out_w, &out_h);
+    return FitPicture(width_, height_, out_w, out_h);
+  }
+
+  // A texture the size of the picture's place `fit`, made again only when that size changes
+  // (the picture is then scaled into it again). False when the renderer cannot make one.
+  bool fit_texture(const Rect& fit) {
+    const int w = std::max(fit.w, 1), h = std::max(fit.h, 1);
+    if (texture_ && w == texture_w_ && h == texture_h_) return true;
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    texture_w_ = texture_ ? w : 0;
+    texture_h_ = texture_ ? h : 0;
+    even_.resize(width_, height_, w, h);
+    texture_fresh_ = false;
+    return texture_ != nullptr;
   }
 
   int scale_;
@@ -242,10 +253,12 @@ class SdlScreen : public Screen {
   PointerIdle pointer_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, for a smooth reduction
-  int scaled_w_ = 0, scaled_h_ = 0;
+  SDL_Texture* texture_ = nullptr;  // the picture at its place's size
+  int texture_w_ = 0, texture_h_ = 0;
+  bool texture_fresh_ = false;  // the texture holds the latest picture
+  EvenScale even_;
   uint16_t width_ = 0, height_ = 0;
+  std::vector<uint32_t> picture_;  // the latest picture, 0x00RRGGBB
   bool has_picture_ = false;
 };
 

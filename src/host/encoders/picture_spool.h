@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 

@@ -23,7 +23,8 @@ uint64_t SpooledExport::ms(uint64_t time_ns) const {
 }
 
 bool SpooledExport::too_short(uint64_t from_ns, uint64_t to_ns) const {
-  return ms(to_ns) == ms(from_ns);
+  if (least_ms() <= 1) return ms(to_ns) == ms(from_ns);
+  return to_ns - from_ns < least_ms() * kMillisecondNs;
 }
 
 bool SpooledExport::take(Picture& picture, uint64_t time_ns) {
@@ -39,8 +40,10 @@ bool SpooledExport::take(Picture& picture, uint64_t time_ns) {
 }
 
 double SpooledExport::write(uint64_t end_ns, bool loop) {
-  // The last picture lasts at least a millisecond.
-  const uint64_t end_ms = std::max(ms(std::max(end_ns, start_ns())), starts_ms_.back() + 1);
+  // The last picture has no next one to give way to: it lasts its least, beyond the end of the
+  // run when it must (taken from the one before, it would start early).
+  const uint64_t end_ms =
+      std::max(ms(std::max(end_ns, start_ns())), starts_ms_.back() + least_ms());
   encode(end_ms, loop);
   return double(end_ms) / 1e3;
 }

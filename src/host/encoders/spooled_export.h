@@ -4,8 +4,8 @@
 // (smaller pictures centred on black). The pictures wait in a spool until the run ends, when
 // that size is known; then the encoder gets them one by one and the file is written.
 //
-// A picture shown for less than a millisecond is not a frame of its own: the next one takes
-// its place and its time.
+// A picture shown for less than a millisecond (a WebP's: 2/100 s) is not a frame of its own:
+// the next one takes its place, from as near its own time as the frame before allows.
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -14,7 +14,7 @@
 
 #include "host/encoders/picture_spool.h"
 #include "host/export/timed_export.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
@@ -34,6 +34,9 @@ class SpooledExport : public TimedExport {
   virtual void begin(uint16_t width, uint16_t height, bool loop) = 0;
   virtual void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) = 0;
   virtual void end(uint64_t end_ms) = 0;
+  // The shortest a frame may last, in milliseconds: a picture shown for less gives its place
+  // to the next one.
+  virtual uint64_t least_ms() const { return 1; }
 
  private:
   bool too_short(uint64_t from_ns, uint64_t to_ns) const override;

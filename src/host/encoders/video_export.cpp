@@ -21,9 +21,13 @@ namespace vistrel::host {
 
 namespace {
 
-// Screens of fewer lines than this have their pixels doubled by default.
-constexpr int kDoubledBelowLines = 400;
+// The default scale of a lossy video: its colour, kept at half resolution, then still gives each
+// pixel its own (at scale 1 the tunnel's frames fell to 31 dB where colours meet). A lossless
+// video keeps every pixel at scale 1.
+constexpr int kLossyScale = 2;
 constexpr int kIoBufferSize = 64 * 1024;
+// How long the last picture's repeat at the end of the run lasts.
+constexpr int64_t kHeldMs = 1;
 
 struct Choice {
   const char* encoder;
@@ -60,11 +64,46 @@ int WritePacket(void* file, uint8_t* data, int size) {
   return size;
 }
 
+int ReadPacket(void* file, uint8_t* data, int size) {
+  const size_t got = std::fread(data, 1, size_t(size), static_cast<std::FILE*>(file));
+  if (got == 0) return std::ferror(static_cast<std::FILE*>(file)) ? AVERROR(EIO) : AVERROR_EOF;
+  return int(got);
+}
+
 int64_t Seek(void* file, int64_t offset, int whence) {
   auto* f = static_cast<std::FILE*>(file);
   if (whence & AVSEEK_SIZE) return -1;
   if (fseeko(f, off_t(offset), whence & ~AVSEEK_FORCE) != 0) return AVERROR(errno);
   return int64_t(ftello(f));
+}
+
+// An MP4's index goes before the pictures (so that a browser plays it before the whole file is
+// there): the muxer moves them up at the end, reading the file through a second view of it, with
+// a position of its own. The file is reopened through /proc, as it has no name of its own yet.
+int OpenForReading(AVFormatContext* format, AVIOContext** pb, const char*, int flags,
+                   AVDictionary**) {
+  if ((flags & AVIO_FLAG_WRITE) != 0) return AVERROR(EINVAL);
+  auto* out = static_cast<std::FILE*>(format->opaque);
+  if (std::fflush(out) != 0) return AVERROR(errno);  // what the muxer wrote, to be read back
+  std::FILE* in = std::fopen(("/proc/self/fd/" + std::to_string(fileno(out))).c_str(), "rb");
+  if (!in) return AVERROR(errno);
+  auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+  *pb = buffer ? avio_alloc_context(buffer, kIoBufferSize, 0, in, ReadPacket, nullptr, Seek)
+               : nullptr;
+  if (!*pb) {
+    av_free(buffer);
+    std::fclose(in);
+    return AVERROR(ENOMEM);
+  }
+  return 0;
+}
+
+int CloseReading(AVFormatContext*, AVIOContext* pb) {
+  if (!pb) return 0;
+  std::fclose(static_cast<std::FILE*>(pb->opaque));
+  av_freep(&pb->buffer);
+  avio_context_free(&pb);
+  return 0;
 }
 
 }  // namespace
@@ -95,7 +134,7 @@ VideoExport::~VideoExport() {
 }
 
 void VideoExport::begin(uint16_t width, uint16_t height, bool) {
-  if (scale_ == 0) scale_ = height < kDoubledBelowLines ? 2 : 1;
+  if (scale_ == 0) scale_ = lossless_ ? 1 : kLossyScale;
   Check(avformat_alloc_output_context2(&format_, nullptr, nullptr, path().c_str()),
         "FFmpeg has no muxer for it");
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
@@ -105,6 +144,9 @@ void VideoExport::begin(uint16_t width, uint16_t height, bool) {
     throw std::runtime_error("out of memory");
   }
   format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  format_->opaque = out();
+  format_->io_open = OpenForReading;
+  format_->io_close2 = CloseReading;
   // Half-resolution colour needs even sizes: a line or column of black completes an odd one.
   int w = width * scale_, h = height * scale_;
   if (pixel_format_ == AV_PIX_FMT_YUV420P) {
@@ -116,7 +158,12 @@ void VideoExport::begin(uint16_t width, uint16_t height, bool) {
   if (!stream_) throw std::runtime_error("out of memory");
   stream_->time_base = context_->time_base;
   Check(avcodec_parameters_from_context(stream_->codecpar, context_), "FFmpeg");
-  Check(avformat_write_header(format_, nullptr), "cannot start the video");
+  AVDictionary* muxing = nullptr;
+  if (std::string(format_->oformat->name) == "mp4")
+    av_dict_set(&muxing, "movflags", "+faststart", 0);
+  const int started = avformat_write_header(format_, &muxing);
+  av_dict_free(&muxing);
+  Check(started, "cannot start the video");
 
   frame_ = av_frame_alloc();
   packet_ = av_packet_alloc();
@@ -156,6 +203,9 @@ void VideoExport::open_codec(int width, int height) {
   if (name == "libx264" || name == "libx264rgb") {
     // A quality where each picture stays above 40 dB PSNR (the demo's plasma, at the least).
     av_dict_set(&options, "preset", "veryfast", 0);
+    // Pictures in the order shown: with B-frames the packet decoded last is not the last one
+    // shown, and an MP4's length, taken from it, ended before the run's last picture.
+    av_dict_set(&options, "bf", "0", 0);
     av_dict_set(&options, lossless_ ? "qp" : "crf", lossless_ ? "0" : "10", 0);
   } else if (name == "libvpx-vp9") {
     av_dict_set(&options, "deadline", "good", 0);
@@ -195,7 +245,18 @@ void VideoExport::frame(const Picture& canvas, uint64_t start_ms, uint64_t end_m
   encode(frame_);
 }
 
-void VideoExport::end(uint64_t) {
+void VideoExport::end(uint64_t end_ms) {
+  // The stream lasts as long as the run: players stop at the last frame, whatever its packet
+  // says, so the last picture is given once more where it ends.
+  const int64_t last = frame_->pts;
+  const int64_t held = int64_t(end_ms) - kHeldMs;
+  if (held > last) {
+    lasts_[last] = held - last;
+    Check(av_frame_make_writable(frame_), "out of memory");
+    frame_->pts = held;
+    lasts_[held] = kHeldMs;
+    encode(frame_);
+  }
   encode(nullptr);
   Check(av_write_trailer(format_), "cannot complete the video");
   avio_flush(format_->pb);

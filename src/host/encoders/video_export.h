@@ -27,7 +27,7 @@ namespace vistrel::host {
 
 class VideoExport : public SpooledExport {
  public:
-  // `scale` 0: by the screen's height. Throws DisplayUnavailable when FILE cannot be written
+  // `scale` 0: by the quality (2 lossy, 1 lossless). Throws DisplayUnavailable when FILE cannot be written
   // or this FFmpeg lacks the encoder.
   VideoExport(std::string path, int scale, bool lossless);
   ~VideoExport() override;

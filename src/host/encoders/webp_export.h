@@ -19,6 +19,8 @@ class WebpExport : public SpooledExport {
   void begin(uint16_t width, uint16_t height, bool loop) override;
   void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) override;
   void end(uint64_t end_ms) override;
+  // Browsers show a shorter frame for 1/10 s and slow the show down, as with GIF.
+  uint64_t least_ms() const override { return 20; }
 
  private:
   void fail(const char* what);

@@ -5,21 +5,16 @@
 #include <cctype>
 #include <span>
 
-#include "host/export/gif/gif_export.h"
-#ifndef __EMSCRIPTEN__
 #include "host/export/encoder_module.h"
-#endif
+#include "host/export/gif/gif_export.h"
 
 namespace vistrel::host {
 
 namespace {
 
 constexpr std::array<std::string_view, 3> kVideoEndings = {".mp4", ".mkv", ".webm"};
-#ifdef __EMSCRIPTEN__
-constexpr std::array<std::string_view, 1> kEndings = {".gif"};
-#else
+constexpr std::array<std::string_view, 1> kLosslessEndings = {".webm"};
 constexpr std::array<std::string_view, 5> kEndings = {".gif", ".webp", ".mp4", ".mkv", ".webm"};
-#endif
 
 bool EndsWith(std::string_view path, std::string_view ending) {
   if (path.size() <= ending.size()) return false;
@@ -56,11 +51,17 @@ bool IsVideoExport(std::string_view path) {
   return AnyEnding(kVideoEndings, path);
 }
 
+std::string LosslessVideoFormats() {
+  return List(kLosslessEndings);
+}
+
+bool IsLosslessVideoExport(std::string_view path) {
+  return AnyEnding(kLosslessEndings, path);
+}
+
 std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
-#ifndef __EMSCRIPTEN__
   if (EndsWith(path, ".webp") || IsVideoExport(path)) return MakeEncoderExport(options);
-#endif
   return std::make_unique<GifExport>(path);
 }
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen.h"
+#include "host/options.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
@@ -34,14 +35,16 @@ class Export {
   virtual bool interrupted() const { return false; }
 };
 
-// The file name endings the export knows, as the help and the errors list them (the page
-// writes GIF only: the WebP and video encoders are the native program's).
+// The file name endings the export knows, as the help and the errors list them.
 std::string ExportFormats();
 // True when `path` ends in one of them (any case).
 bool IsExportFormat(std::string_view path);
 // The endings of the video formats, and whether `path` ends in one of them (any case).
 std::string VideoExportFormats();
 bool IsVideoExport(std::string_view path);
+// The ending of the one lossless video browsers show exactly, and whether `path` ends in it.
+std::string LosslessVideoFormats();
+bool IsLosslessVideoExport(std::string_view path);
 // The writer for options.export_file. It is created at once, so that a file that cannot be
 // written is refused before the run: throws DisplayUnavailable then.
 std::unique_ptr<Export> MakeExport(const Options& options);

@@ -18,7 +18,12 @@ void TimedExport::add(const Picture& picture, uint64_t time_ns) {
   blank_ = false;
   if (has_pending_) {
     if (too_short(pending_ns_, time_ns)) {
-      pending_ = picture;  // in the place and from the time of the one too short to be seen
+      // In the place of the one too short to be seen, and from as near its own time as the
+      // frame before allows: never more than kMostEarlyNs early (a run of short pictures would
+      // otherwise each start at the time of the one it replaced, up to a frame early). The
+      // first picture keeps the run's start.
+      pending_ = picture;
+      if (taken_ > 0) pending_ns_ = std::max(pending_ns_, time_ns - kMostEarlyNs);
       return;
     }
     take_pending();

@@ -11,12 +11,16 @@
 #include "host/export/export.h"
 #include "host/export/export_file.h"
 #include "host/export/export_progress.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
 class TimedExport : public Export {
  public:
+  // A picture that takes the place of one too short starts at most this much before its time
+  // (with a GIF's rounding to hundredths, at most 10 ms).
+  static constexpr uint64_t kMostEarlyNs = 5'000'000;
+
   // Opens FILE (so that a path that cannot be written is refused before the run); throws
   // DisplayUnavailable when it cannot.
   explicit TimedExport(std::string path);

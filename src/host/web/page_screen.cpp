@@ -1,12 +1,13 @@
 // The page as the screen: pictures go to its canvas, keys and mouse buttons typed on the page
 // come to the program. The drawing and the event queue are the page's (vistrel_page.js); this
 // side turns pictures into the canvas's RGBA and events into BIOS key codes.
+#include "host/web/page_screen.h"
+
 #include <emscripten.h>
 
 #include <string>
 #include <vector>
 
-#include "host/screen.h"
 #include "host/screen_layout.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_sleep.h"

@@ -1,3 +1,5 @@
+#include "host/desktop/sdl_screen.h"
+
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include "host/desktop/pointer_idle.h"
 #include "host/desktop/sdl_keys.h"
 #include "host/display_unavailable.h"
-#include "host/screen.h"
 #include "host/screen_layout.h"
 
 namespace vistrel::host {

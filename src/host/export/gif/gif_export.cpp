@@ -118,15 +118,9 @@ bool GifExport::write_file(uint64_t end_ns, bool loop) {
     const uint64_t until = i + 1 < frames_.size() ? frames_[i + 1].time_ns : end_ns;
     delays[i] = centiseconds(until) - centiseconds(frames_[i].time_ns);
   }
-  // The last picture has no next one to give way to: it takes its least from the one before,
-  // when that one can spare it.
-  if (delays.back() < kMinDelay) {
-    const uint64_t owed = kMinDelay - delays.back();
-    if (delays.size() > 1 && delays[delays.size() - 2] >= kMinDelay + owed) {
-      delays[delays.size() - 2] -= owed;
-    }
-    delays.back() = kMinDelay;
-  }
+  // The last picture has no next one to give way to: it lasts its least, beyond the end of the
+  // run (taken from the one before, it would start up to 2/100 s early).
+  delays.back() = std::max(delays.back(), kMinDelay);
   for (size_t i = 0; i < frames_.size(); ++i) {
     StopIfInterrupted();
     uint64_t delay = delays[i];

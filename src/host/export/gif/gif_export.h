@@ -17,7 +17,7 @@
 
 #include "host/export/gif/gif_frame_coder.h"
 #include "host/export/timed_export.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 

@@ -19,7 +19,7 @@
 
 #include "host/export/gif/colour_slots.h"
 #include "host/export/gif/lzw_plans.h"
-#include "host/screen.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 

@@ -140,7 +140,8 @@ TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDriftingAndNoneIsTooShort) {
   // Retraces at 70 Hz fall between hundredths: rounding each delay alone would drift by up to
   // 4 ms a frame; rounded on the running total the show stays within 5 ms however long it is.
   // A picture of one retrace (14 ms) is too short for a delay of its own: the next one takes
-  // its place, so each frame still ends where a picture of the show ended.
+  // its place, from at most 5 ms before its own time, so that each frame starts within 10 ms
+  // before (5 after) a picture of the show.
   const double retrace_ms = 1000.0 / 70;
   const uint64_t start_ns = 123'456'789;
   std::vector<double> times_ms;
@@ -160,17 +161,18 @@ TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDriftingAndNoneIsTooShort) {
   ASSERT_GT(w.delays.size(), 500u);
   ASSERT_LT(w.delays.size(), 2000u) << "pictures of one retrace are merged";
   uint64_t total_cs = 0;
-  size_t picture = 1;
+  size_t picture = 0;
   for (size_t i = 0; i < w.delays.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
     EXPECT_GE(w.delays[i], 2u);
-    total_cs += w.delays[i];
-    // The picture boundary this frame ends on.
-    const double end_ms = double(total_cs) * 10;
-    while (picture + 1 < times_ms.size() && times_ms[picture] - times_ms[0] < end_ms - 5.0) {
+    // The picture this frame starts with.
+    const double start_ms = double(total_cs) * 10;
+    while (picture + 1 < times_ms.size() && times_ms[picture] - times_ms[0] < start_ms - 5.0) {
       ++picture;
     }
-    ASSERT_NEAR(end_ms, times_ms[picture] - times_ms[0], 5.0);
+    ASSERT_GE(start_ms, times_ms[picture] - times_ms[0] - 10.0) << "started early";
+    ASSERT_LE(start_ms, times_ms[picture] - times_ms[0] + 5.0) << "started late";
+    total_cs += w.delays[i];
   }
   EXPECT_NEAR(double(total_cs) * 10, times_ms.back() - times_ms[0], 5.0);
   EXPECT_TRUE(w.loops);

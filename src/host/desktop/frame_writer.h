@@ -7,25 +7,29 @@
 #include <cstdio>
 #include <string>
 
-#include "host/screen.h"
+#include "host/frame_capture.h"
+#include "host/frame_log_line.h"
+#include "host/picture.h"
 
 namespace vistrel::host {
 
-class FrameWriter {
+class FrameWriter : public FrameCapture {
  public:
   // Creates DIR, removes an earlier run's pictures and log from it and starts a new frames.log;
   // throws DisplayUnavailable when it cannot.
   explicit FrameWriter(std::string dir);
-  ~FrameWriter();
+  ~FrameWriter() override;
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
   // Throws DisplayUnavailable when the picture or its log line cannot be written.
-  void write(const Picture& picture, uint64_t time_ns);
+  void write(const Picture& picture, uint64_t time_ns) override;
   uint32_t frames_written() const { return count_; }
 
   // The frames.log line of one frame, without its newline.
-  static std::string LogLine(uint32_t number, uint64_t time_ns, const Picture& picture);
+  static std::string LogLine(uint32_t number, uint64_t time_ns, const Picture& picture) {
+    return FrameLogLine(number, time_ns, picture);
+  }
 
  private:
   // Removes NNNNNN.png and frames.log left in the folder by an earlier run.

@@ -1,4 +1,4 @@
-#include "host/console.h"
+#include "host/stdout_console.h"
 
 #include <unistd.h>
 
@@ -6,9 +6,10 @@
 
 namespace vistrel::host {
 
-Console::Console(bool capture) : capture_(capture), terminal_(!capture && isatty(1) == 1) {}
+StdoutConsole::StdoutConsole(bool capture)
+    : capture_(capture), terminal_(!capture && isatty(1) == 1) {}
 
-void Console::write(std::string_view text) {
+void StdoutConsole::write(std::string_view text) {
   if (capture_) {
     captured_.append(text);
     return;
@@ -17,7 +18,7 @@ void Console::write(std::string_view text) {
   std::fflush(stdout);
 }
 
-void Console::clear() {
+void StdoutConsole::clear() {
   if (!terminal_) return;
   write("\x1b[H\x1b[2J");
 }

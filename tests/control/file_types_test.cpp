@@ -1,6 +1,6 @@
 // The table of file kinds: each extension names its own row whatever its case, and a name that
 // is no kind's is none.
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,11 @@
 namespace vistrel {
 namespace {
 
-TEST(FileKinds, EachExtensionNamesItsOwnRowInAnyCase) {
+TEST(FileTypes, EachExtensionNamesItsOwnRowInAnyCase) {
   std::set<FileKindCode> codes;
   std::set<std::string> names;
-  for (const FileKind& kind : FileKinds()) {
+  for (const FileKind* row = file_types; row->extension[0] != '\0'; ++row) {
+    const FileKind& kind = *row;
     const std::string upper = kind.extension;
     SCOPED_TRACE(upper);
     std::string lower = upper, mixed = upper;
@@ -29,7 +30,7 @@ TEST(FileKinds, EachExtensionNamesItsOwnRowInAnyCase) {
   }
 }
 
-TEST(FileKinds, OtherNamesAreNoKind) {
+TEST(FileTypes, OtherNamesAreNoKind) {
   for (const char* other : {"", ".", ".BMP", ".FL", ".FLIC", "FLI", ".F?I", ".*"}) {
     SCOPED_TRACE(other);
     EXPECT_EQ(FileKindOfExtension(other), nullptr);
@@ -37,9 +38,9 @@ TEST(FileKinds, OtherNamesAreNoKind) {
 }
 
 // The order a name without an extension tries, which the error message lists too.
-TEST(FileKinds, TheSearchOrderIsTheProgramsOwn) {
+TEST(FileTypes, TheSearchOrderIsTheProgramsOwn) {
   std::string order;
-  for (const FileKind& kind : FileKinds()) order += kind.extension;
+  for (const FileKind* row = file_types; row->extension[0] != '\0'; ++row) order += row->extension;
   EXPECT_EQ(order, ".VSL.FLI.TXT.TGA.GIF.PCX.FLC");
 }
 

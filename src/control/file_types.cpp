@@ -1,4 +1,4 @@
-#include "control/file_kinds.h"
+#include "control/file_types.h"
 
 #include "control/script.h"
 #include "image/image_item.h"
@@ -33,7 +33,9 @@ int ShowPicture(char* path, char* params) {
   return ShowImage(&item);
 }
 
-constexpr FileKind kKinds[] = {
+}  // namespace
+
+const FileKind file_types[] = {
     {".VSL", FileKindCode::VSL, PlayVSL, "VSL", true},
     {".FLI", FileKindCode::FLI, PlayFLI, "FLI", true},
     {".TXT", FileKindCode::TXT, PlayScript, "script", false},
@@ -41,17 +43,12 @@ constexpr FileKind kKinds[] = {
     {".GIF", FileKindCode::GIF, ShowPicture<ReadGIF>, "GIF", false},
     {".PCX", FileKindCode::PCX, ShowPicture<ReadPCX>, "PCX", false},
     {".FLC", FileKindCode::FLC, PlayFLC, "FLC", true},
+    {"", FileKindCode::End, nullptr, "", false},
 };
 
-}  // namespace
-
-std::span<const FileKind> FileKinds() {
-  return kKinds;
-}
-
 const FileKind* FileKindOfExtension(const char* extension) {
-  for (const FileKind& kind : kKinds) {
-    if (SameText(extension, kind.extension)) return &kind;
+  for (const FileKind* kind = file_types; kind->extension[0] != '\0'; ++kind) {
+    if (SameText(extension, kind->extension)) return kind;
   }
   return nullptr;
 }

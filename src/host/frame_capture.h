@@ -1,0 +1,18 @@
+#pragma once
+// --frames: every changed picture with its time, kept as the flavour keeps them (the desktop
+// writes PNG files and frames.log, the page its log lines).
+#include <cstdint>
+
+#include "host/picture.h"
+
+namespace vistrel::host {
+
+class FrameCapture {
+ public:
+  virtual ~FrameCapture() = default;
+  // A picture shown from `time_ns` (emulated) on; throws DisplayUnavailable when it cannot be
+  // kept.
+  virtual void write(const Picture& picture, uint64_t time_ns) = 0;
+};
+
+}  // namespace vistrel::host
