@@ -22,9 +22,11 @@ $(BUILD)/build.ninja:
 build: setup $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The player page: build-web/vistrel.html, vistrel.js and vistrel.wasm (Emscripten).
-web: setup
+# The player page: build-web/vistrel.html, vistrel.js and vistrel.wasm (Emscripten), and the
+# demo show beside it in build-web/demo, which the page's sample button plays.
+web: build
 	scripts/build-web build-web
+	$(BUILD)/make_demo build-web/demo
 
 demo: build
 	scripts/demo $(BUILD)/vistrel $(DEMO_OPTIONS)

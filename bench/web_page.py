@@ -23,7 +23,8 @@ import tempfile
 import threading
 import time
 
-CHROMIUM = "/usr/bin/chromium"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+from browser import CHROMIUM, group_processes  # noqa: E402
 RESULTS = {}
 
 BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
@@ -55,17 +56,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 
 
 def cpu_seconds_of_group(pgid):
-    total = 0
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            if int(fields[2]) == pgid:
-                total += int(fields[11]) + int(fields[12])
-        except (OSError, IndexError, ValueError):
-            pass
+    total = sum(int(fields[11]) + int(fields[12]) for _, fields in group_processes(pgid))
     return total / os.sysconf("SC_CLK_TCK")
 
 

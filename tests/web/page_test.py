@@ -8,9 +8,7 @@ log=1, and its log must hold exactly the native program's frames.log lines for t
 then `exit STATUS` with the native status. Exits 77 (skipped) when Chromium or the page is
 missing, saying what to install.
 """
-import functools
 import html
-import http.server
 import os
 import re
 import shutil
@@ -18,44 +16,11 @@ import signal
 import subprocess
 import sys
 import tempfile
-import threading
 import urllib.parse
 import zlib
 
-SKIP = 77
-CHROMIUM = "/usr/bin/chromium"
-
-
-def skip(reason):
-    print(f"SKIPPED: {reason}")
-    sys.exit(SKIP)
-
-
-class QuietHandler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".js": "text/javascript"}
-
-    def log_message(self, *args):
-        pass
-
-
-class Server:
-    """A small web server on 127.0.0.1 for one folder, in a thread of this process."""
-
-    def __init__(self, folder):
-        handler = functools.partial(QuietHandler, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.port = self.httpd.server_address[1]
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-
-    def __enter__(self):
-        self.thread.start()
-        return self
-
-    def __exit__(self, *exc):
-        self.httpd.shutdown()
-        self.httpd.server_close()
-
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import CHROMIUM, Server, skip, test_main  # noqa: E402
 
 def chromium(args, timeout):
     """Runs headless Chromium with a fresh profile; returns its standard output."""
@@ -161,13 +126,23 @@ def make_planar_vsl(build, folder):
     return "PLANES.VSL L1", ["PLANES.VSL"]
 
 
+def make_subfolder(build, folder):
+    # A script that names its picture in a sub-folder, as DOS names it.
+    os.makedirs(os.path.join(folder, "PICS"))
+    subprocess.run([os.path.join(build, "write_picture"), "gif", "320", "200",
+                    os.path.join(folder, "PICS", "TITLE.GIF")], check=True, capture_output=True)
+    with open(os.path.join(folder, "SHOW.TXT"), "w") as f:
+        f.write("PICS\\TITLE.GIF P1\r\n")
+    return "SHOW.TXT", ["SHOW.TXT", "PICS/TITLE.GIF"]
+
+
 def missing_file(build, folder):
     # Named in files= but not on the server: the fetch fails and DOS finds no such file.
     return "GONE.FLI", ["GONE.FLI"]
 
 
 SHOWS = {"demo": make_demo, "flc800": make_flc, "vsl_planar": make_planar_vsl,
-         "missing": missing_file}
+         "subfolder": make_subfolder, "missing": missing_file}
 
 
 def real_clock_canvas(build, web, folder):
@@ -215,28 +190,12 @@ def real_clock_canvas(build, web, folder):
     return []
 
 
-def main():
-    if len(sys.argv) != 4:
-        print(__doc__)
-        return 2
-    case, build, web = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
-    if not os.path.exists(CHROMIUM):
-        skip("Chromium is missing: install the Debian package chromium")
-    if not os.path.exists(os.path.join(web, "vistrel.wasm")):
-        skip("the page was not built: install the Debian package emscripten")
-    with tempfile.TemporaryDirectory(prefix="vistrel-page-") as folder:
-        if case == "real_clock_canvas":
-            failures = real_clock_canvas(build, web, folder)
-        else:
-            play, files = SHOWS[case](build, folder)
-            failures = check_same_as_native(build, web, folder, play, files,
-                                            shows_pictures=case != "missing")
-    for failure in failures:
-        print(f"FAILED: {failure}")
-    if not failures:
-        print(f"passed: {case}")
-    return 1 if failures else 0
+def run_case(case, build, web, folder):
+    if case == "real_clock_canvas":
+        return real_clock_canvas(build, web, folder)
+    play, files = SHOWS[case](build, folder)
+    return check_same_as_native(build, web, folder, play, files, shows_pictures=case != "missing")
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(test_main(__doc__, "vistrel-page-", run_case))
