@@ -139,6 +139,12 @@ class SdlScreen : public Screen {
     // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The picture arrives at the window's size already: the window needs no more than its
+    // pixels copied to the screen, which SDL's own renderer does into shared memory with the X
+    // server. An OpenGL renderer, or the window surface drawn through one, runs the same copy
+    // through a software OpenGL on machines without a graphics processor (Xvfb among them), at
+    // ten times the cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
@@ -180,7 +186,7 @@ class SdlScreen : public Screen {
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                size.w, size.h, flags);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!window_ || !renderer_) {
       std::string why = SDL_GetError();
       close();
