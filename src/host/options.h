@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,13 @@ struct Options {
   bool fullscreen = false;
   // --drive=L:DIR: the host folder that DOS drive L (upper case) stands for.
   std::map<char, std::string> drives;
+  // Drives the host gave the folders of the files it was handed (not --drive's): DOS sees their
+  // entries under short names (OPENIN~1.FLI), as DOS-era systems showed long names.
+  std::set<char> short_name_drives;
+  // Files the host made for the run, by DOS path ("E:SHOWS.TXT": the list a folder plays as).
+  std::map<std::string, std::string> made_files;
+  // The names the user gave, by the DOS path the host made of each: messages show these.
+  std::map<std::string, std::string> user_names;
   // --export=FILE: the whole run as one file, its format from the file name's ending.
   std::optional<std::string> export_file;
   // --export-scale=N: a video's pixels as N x N blocks; 0: 2 for lossy, 1 for lossless.

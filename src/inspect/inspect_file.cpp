@@ -239,7 +239,9 @@ host::Options QuietOptions(const host::Options& options) {
 
 FileReport InspectFile(const std::string& path, const host::Options& options) {
   FileReport report;
-  report.path = path;
+  // A file the host brought in under a short name is described under the name the user gave.
+  const auto given = options.user_names.find(path);
+  report.path = given != options.user_names.end() ? given->second : path;
   const FileKind* kind = KindOfName(path);
   report.kind = kind != nullptr ? kind->name : "unknown";
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "platform/dos.h"
@@ -36,7 +37,29 @@ int DosErrorOf(int host_errno) {
   }
 }
 
+// A file the host made for the run: a copy of its contents in an unnamed temporary file, which
+// reads, seeks and closes as any other and goes away with its last handle.
+int OpenMade(const std::string& contents) {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) return Fail(4);
+  const bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size() &&
+                       std::fflush(file) == 0;
+  const int fd = written ? ::dup(::fileno(file)) : -1;
+  std::fclose(file);
+  if (fd < 0) return Fail(5);
+  ::lseek(fd, 0, SEEK_SET);
+  const int handle = machine().dos().add_file(fd);
+  if (handle < 0) {
+    ::close(fd);
+    return Fail(4);
+  }
+  return handle;
+}
+
 int OpenHost(const char* name, int flags, bool must_exist) {
+  if (const std::string* made = machine().dos().made_file(name)) {
+    return (flags & O_ACCMODE) == O_RDONLY ? OpenMade(*made) : Fail(5);  // it is read-only
+  }
   std::string path;
   bool exists = false;
   int error = 0;
@@ -76,7 +99,8 @@ int DosOpen(const char* name, uint16_t mode) {
   const int handle = OpenDosFile(name, mode);
   // The program opens a file for reading only to show or play it (scripts come through the
   // runtime's text files), so this is the item about to take the screen.
-  if (handle >= 0 && (mode & 7) == 0) machine().display().item_opened(name);
+  if (handle >= 0 && (mode & 7) == 0)
+    machine().display().item_opened(machine().dos().shown_text(name));
   return handle;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/short_folder.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 
@@ -73,7 +74,7 @@ void CopyPart(char* out, const char* from, size_t length, size_t max) {
 }  // namespace
 
 bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
-                    bool& exists, int& error) {
+                    bool& exists, int& error, bool short_names) {
   const std::string path = dos_path;
   std::string result = root;
   size_t pos = 0;
@@ -105,6 +106,8 @@ bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& 
         error = 3;  // DOS has nothing above a drive's root
         return false;
       }
+    } else if (short_names && host::FindShortEntry(result, part, found)) {
+      ++depth;
     } else if (!FindEntry(result, part, found)) {
       if (!last) {
         error = 3;
@@ -145,7 +148,37 @@ bool DosState::resolve(const char* dos_path, std::string& host_path, bool& exist
     error = 3;
     return false;
   }
-  return ResolveDosPath(dos_path + 2, drive->second, host_path, exists, error);
+  const bool short_names = short_name_drives_.count(letter) != 0;
+  if (!ResolveDosPath(dos_path + 2, drive->second, host_path, exists, error, short_names))
+    return false;
+  // The program names files of these drives by their short names; the user knows them by the
+  // host's.
+  if (short_names && exists && !shown_names_.count(dos_path)) shown_names_[dos_path] = host_path;
+  return true;
+}
+
+bool DosState::short_names_on(const char* dos_path) const {
+  if (dos_path[0] == '\0' || dos_path[1] != ':') return false;
+  char letter = dos_path[0];
+  if (letter >= 'a' && letter <= 'z') letter = char(letter - 'a' + 'A');
+  return short_name_drives_.count(letter) != 0;
+}
+
+std::string DosState::shown_text(std::string_view text) const {
+  std::string out(text);
+  if (shown_names_.empty()) return out;
+  // Longest first, so that D:A.FLI is not taken for the start of D:A.FLIX.
+  std::vector<const std::pair<const std::string, std::string>*> names;
+  for (const auto& entry : shown_names_) names.push_back(&entry);
+  std::sort(names.begin(), names.end(),
+            [](auto* a, auto* b) { return a->first.size() > b->first.size(); });
+  for (auto* entry : names) {
+    for (size_t at = out.find(entry->first); at != std::string::npos;
+         at = out.find(entry->first, at + entry->second.size())) {
+      out.replace(at, entry->first.size(), entry->second);
+    }
+  }
+  return out;
 }
 
 int fnsplit(const char* path, char* drive, char* dir, char* name, char* ext) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/short_folder.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 #include "platform/machine.h"
@@ -58,6 +59,34 @@ void Fill(ffblk* block, const std::string& name, uint32_t size) {
   block->ff_attrib = 0x20;  // archive: an ordinary file
 }
 
+// The ordinary files of `host_dir` matching `file`: by their short names on a drive the host
+// made for the user's files, else by their own.
+void ListFolder(const std::string& host_dir, bool short_names, const char* file,
+                std::vector<std::pair<std::string, uint32_t>>& matches) {
+  if (short_names) {
+    // The folder of a file the user gave: its entries as DOS sees them, under short names.
+    for (const host::ShortEntry& entry : host::ShortFolder(host_dir)) {
+      if (!DosWildcardMatch(file, entry.short_name)) continue;
+      struct stat st {};
+      if (::stat((host_dir + "/" + entry.host_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        continue;
+      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
+      matches.emplace_back(entry.short_name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
+    }
+  } else if (DIR* d = ::opendir(host_dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name.empty() || name[0] == '.') continue;  // hidden on the host
+      if (!DosWildcardMatch(file, name)) continue;
+      struct stat st {};
+      if (::stat((host_dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
+      matches.emplace_back(name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
+    }
+    ::closedir(d);
+  }
+}
+
 }  // namespace
 
 bool DosWildcardMatch(const std::string& pattern, const std::string& name) {
@@ -79,24 +108,21 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
   std::string host_dir;
   bool exists = false;
   int error = 0;
+  std::vector<std::pair<std::string, uint32_t>> matches;
+  // The drive of the files the host made for the run holds those alone.
+  const std::vector<std::string> made = machine().dos().made_files_in(dir);
+  for (const std::string& name : made) {
+    if (DosWildcardMatch(file, name))
+      matches.emplace_back(name, uint32_t(machine().dos().made_file((dir + name).c_str())->size()));
+  }
   // "NAME" is searched in the current folder, "X:NAME" in the folder of drive X.
   if (dir.empty() || (dir.size() == 2 && dir[1] == ':')) dir += '.';
-  if (!machine().dos().resolve(dir.c_str(), host_dir, exists, error) || !exists) {
-    errno = error ? error : 3;
-    return -1;
-  }
-  std::vector<std::pair<std::string, uint32_t>> matches;
-  if (DIR* d = ::opendir(host_dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (name.empty() || name[0] == '.') continue;  // hidden on the host
-      if (!DosWildcardMatch(file, name)) continue;
-      struct stat st {};
-      if (::stat((host_dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
-      matches.emplace_back(name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
+  if (made.empty()) {
+    if (!machine().dos().resolve(dir.c_str(), host_dir, exists, error) || !exists) {
+      errno = error ? error : 3;
+      return -1;
     }
-    ::closedir(d);
+    ListFolder(host_dir, machine().dos().short_names_on(dir.c_str()), file, matches);
   }
   std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
     std::string la = Lowered(a.first), lb = Lowered(b.first);

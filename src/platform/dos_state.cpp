@@ -10,7 +10,22 @@
 
 namespace vistrel::platform {
 
-DosState::DosState(Machine& machine) : machine_(machine), drives_(machine.options().drives) {
+namespace {
+
+std::string Uppered(std::string s) {
+  for (char& c : s) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  return s;
+}
+
+}  // namespace
+
+DosState::DosState(Machine& machine)
+    : machine_(machine),
+      drives_(machine.options().drives),
+      short_name_drives_(machine.options().short_name_drives),
+      shown_names_(machine.options().user_names) {
+  for (const auto& [path, contents] : machine.options().made_files)
+    made_files_[Uppered(path)] = contents;
   Pc& pc = machine_.pc();
   pc.add_dos_hook([this] {
     if (break_checking_) deliver_break();
@@ -105,6 +120,28 @@ void DosState::deliver_break() {
   }
   // An INT 23h handler that returns 0 (or none at all) ends the program on the spot.
   if (ctrlbrk_ == nullptr || ctrlbrk_() == 0) machine_.quick_exit(0);
+}
+
+}  // namespace vistrel::platform
+
+namespace vistrel::platform {
+
+const std::string* DosState::made_file(const char* dos_path) const {
+  auto it = made_files_.find(Uppered(dos_path));
+  return it == made_files_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> DosState::made_files_in(const std::string& dos_dir) const {
+  std::vector<std::string> names;
+  if (dos_dir.size() < 2 || dos_dir[1] != ':') return names;  // made files lie on a drive
+  const std::string dir = Uppered(dos_dir);
+  for (const auto& entry : made_files_) {
+    const std::string& path = entry.first;
+    if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
+        path.find_first_of("\\/", dir.size()) == std::string::npos)
+      names.push_back(path.substr(dir.size()));
+  }
+  return names;
 }
 
 }  // namespace vistrel::platform

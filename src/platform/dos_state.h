@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vistrel::platform {
@@ -18,8 +20,10 @@ class Machine;
 // ".." cannot climb above it. On failure returns false with the DOS error: 3 when a directory on
 // the way does not exist. A last component that does not exist is kept as written (so that it
 // can be created) and `exists` is false.
+// With `short_names`, each component is first looked for among the short names of its folder
+// (a drive the host made for the user's files).
 bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
-                    bool& exists, int& error);
+                    bool& exists, int& error, bool short_names = false);
 
 // DOS wildcard match of a file name against a pattern, without regard to case: the name and the
 // extension (after the last point) are matched separately; `?` matches one character, or none
@@ -51,6 +55,15 @@ class DosState {
   bool resolve(const char* dos_path, std::string& host_path, bool& exists, int& error);
   // The last drive letter asked for that has no folder; '\0' when none was.
   char unmapped_drive() const { return unmapped_drive_; }
+  // True when the path lies on a drive whose entries DOS sees under short names.
+  bool short_names_on(const char* dos_path) const;
+  // `text` with every DOS path of such a drive that the program reached written as the user
+  // knows the file: the name they gave, or the host's path of it.
+  std::string shown_text(std::string_view text) const;
+  // A file the host made for the run at this DOS path (any case); null for none.
+  const std::string* made_file(const char* dos_path) const;
+  // The names of the made files in the folder `dos_dir` ("E:"), as DOS lists them.
+  std::vector<std::string> made_files_in(const std::string& dos_dir) const;
 
   // A file the host is writing (the --export file) is not the program's: directory searches pass
   // it over, so that a show of *.GIF never plays the GIF being made of it.
@@ -83,6 +96,9 @@ class DosState {
   };
   std::deque<Search> searches_;
   std::map<char, std::string> drives_;  // letter to host folder
+  std::set<char> short_name_drives_;
+  std::map<std::string, std::string> made_files_;   // upper-case DOS path to contents
+  std::map<std::string, std::string> shown_names_;  // DOS path as the program spelt it
   int next_search_id_ = 1;
   char unmapped_drive_ = '\0';
   std::vector<std::pair<uint64_t, uint64_t>> hidden_;  // device and inode

@@ -35,7 +35,8 @@ void ConsoleWrite(std::string_view text) {
   // Console output is a DOS call that always looks for a break.
   m.pc().dos_call();
   m.dos().deliver_break();
-  m.console().write(text);
+  // Files the host brought in under short names are named as the user knows them.
+  m.console().write(m.dos().shown_text(text));
 }
 
 void ConsoleClear() {

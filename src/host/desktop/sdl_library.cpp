@@ -172,6 +172,26 @@ void SDL_SetWindowSize(SDL_Window* window, int w, int h) {
   if (real != nullptr) real(window, w, h);
 }
 
+void SDL_GetWindowSize(SDL_Window* window, int* w, int* h) {
+  static const auto real = Real<decltype(&SDL_GetWindowSize)>("SDL_GetWindowSize");
+  if (real != nullptr) real(window, w, h);
+}
+
+void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
+  static const auto real = Real<decltype(&SDL_GetWindowPosition)>("SDL_GetWindowPosition");
+  if (real != nullptr) real(window, x, y);
+}
+
+void SDL_SetWindowPosition(SDL_Window* window, int x, int y) {
+  static const auto real = Real<decltype(&SDL_SetWindowPosition)>("SDL_SetWindowPosition");
+  if (real != nullptr) real(window, x, y);
+}
+
+int SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
+  static const auto real = Real<decltype(&SDL_GetWindowBordersSize)>("SDL_GetWindowBordersSize");
+  return real != nullptr ? real(window, top, left, bottom, right) : -1;
+}
+
 void SDL_SetWindowTitle(SDL_Window* window, const char* title) {
   static const auto real = Real<decltype(&SDL_SetWindowTitle)>("SDL_SetWindowTitle");
   if (real != nullptr) real(window, title);

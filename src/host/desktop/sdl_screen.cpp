@@ -42,6 +42,8 @@ class SdlScreen : public Screen {
       const Rect size = window_size(width, height);
       SDL_SetWindowSize(window_, size.w, size.h);
       set_size_ = size;
+      // A window that grew at its top left corner may now reach past the screen's edge.
+      keep_on_desk();
     }
     if (width != width_ || height != height_) {
       width_ = width;
@@ -102,6 +104,9 @@ class SdlScreen : public Screen {
               e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
               e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
             present();
+          // The frame is known once the window manager has put it on: the first place was
+          // worked out without it.
+          if (e.window.event == SDL_WINDOWEVENT_SHOWN && !fullscreen_) keep_on_desk();
           // A size other than the one asked for, in a window (not full screen), is the user's.
           if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_ &&
               (e.window.data1 != set_size_.w || e.window.data2 != set_size_.h))
@@ -139,6 +144,12 @@ class SdlScreen : public Screen {
     // Ctrl-C in the terminal belongs to DOS's break handling, not to SDL.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    // The picture arrives at the window's size already: the window needs no more than its
+    // pixels copied to the screen, which SDL's own renderer does into shared memory with the X
+    // server. An OpenGL renderer, or the window surface drawn through one, runs the same copy
+    // through a software OpenGL on machines without a graphics processor (Xvfb among them), at
+    // ten times the cost.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
       throw DisplayUnavailable(std::string("cannot open a window: ") + SDL_GetError());
     // With no display at all SDL falls back to drivers that draw nowhere; a user who asked for
@@ -159,15 +170,44 @@ class SdlScreen : public Screen {
     present();
   }
 
-  Rect window_size(uint16_t width, uint16_t height) {
+  // The part of the screen windows may take (without panels and docks).
+  static Rect usable_desk() {
     SDL_Rect desk{0, 0, 1024, 768};
     SDL_GetDisplayUsableBounds(0, &desk);
+    return Rect{desk.x, desk.y, desk.w, desk.h};
+  }
+
+  Frame frame() const {
+    Frame f;
+    if (SDL_GetWindowBordersSize(window_, &f.top, &f.left, &f.bottom, &f.right) != 0) return {};
+    return f;
+  }
+
+  // Moves the window, as little as it takes, for it and its title bar to be on the screen.
+  void keep_on_desk() {
+    Rect now;
+    SDL_GetWindowPosition(window_, &now.x, &now.y);
+    SDL_GetWindowSize(window_, &now.w, &now.h);
+    const Rect placed = KeepOnDesk(now, usable_desk(), frame());
+    if (placed.x != now.x || placed.y != now.y) SDL_SetWindowPosition(window_, placed.x, placed.y);
+  }
+
+  Rect window_size(uint16_t width, uint16_t height) {
+    const Rect desk = usable_desk();
     const int fit = FittingScale(width, height, desk.w, desk.h);
-    if (scale_ > fit && !scale_reported_) {
-      std::fprintf(stderr,
-                   "vistrel: --scale=%d does not fit the screen (%dx%d): the window is %d times "
-                   "the picture\n",
-                   scale_, desk.w, desk.h, fit);
+    const bool fits = AreaFits(width, height, desk.w, desk.h);
+    if (scale_ > 0 && (scale_ > fit || !fits) && !scale_reported_) {
+      if (fits) {
+        std::fprintf(stderr,
+                     "vistrel: --scale=%d does not fit the screen (%dx%d): the window is %d times "
+                     "the picture\n",
+                     scale_, desk.w, desk.h, fit);
+      } else {
+        std::fprintf(stderr,
+                     "vistrel: --scale=%d does not fit the screen (%dx%d): the window shows the "
+                     "picture reduced\n",
+                     scale_, desk.w, desk.h);
+      }
       scale_reported_ = true;
     }
     return WindowSize(width, height, scale_, desk.w, desk.h);
@@ -178,9 +218,11 @@ class SdlScreen : public Screen {
     set_size_ = size;
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               size.w, size.h, flags);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    // Centred on the part of the screen windows may take, not on the whole screen: a panel
+    // along the top would otherwise cover the title bar.
+    const Rect place = CentreOnDesk(size.w, size.h, usable_desk(), Frame{});
+    window_ = SDL_CreateWindow(title_.c_str(), place.x, place.y, size.w, size.h, flags);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!window_ || !renderer_) {
       std::string why = SDL_GetError();
       close();

@@ -188,7 +188,51 @@ TEST(ScreenLayout, ModesFillAFourByThreeAreaWithTheirPixelShape) {
   EXPECT_EQ(WindowSize(320, 200, 5, 1280, 1024), (Rect{0, 0, 960, 720}));
   EXPECT_EQ(FittingScale(320, 200, 1280, 1024), 3);
   EXPECT_EQ(WindowSize(320, 200, 0, 1920, 1080), (Rect{0, 0, 1280, 960}));
-  EXPECT_EQ(WindowSize(1280, 1024, 0, 1024, 768), (Rect{0, 0, 1366, 1024}));
+}
+
+// A mode larger than the screen: the window is the largest 4:3 that fits nine tenths of it,
+// whatever the scale asked, and the picture is reduced into it.
+TEST(ScreenLayout, AModeLargerThanTheScreenGetsTheLargestWindowThatFits) {
+  struct Case {
+    int w, h, scale, desk_w, desk_h;
+    Rect expect;
+  } cases[] = {
+      {1024, 768, 0, 800, 600, {0, 0, 720, 540}},
+      {1024, 768, 3, 800, 600, {0, 0, 720, 540}},
+      {1280, 1024, 0, 1024, 768, {0, 0, 921, 690}},
+      {800, 600, 0, 800, 600, {0, 0, 720, 540}},    // as large as the screen: not within 9/10
+      {1024, 768, 0, 1280, 600, {0, 0, 720, 540}},  // a wide screen: its height decides
+      {640, 480, 0, 800, 600, {0, 0, 640, 480}},    // fits at scale 1: as it is
+      {320, 200, 0, 800, 600, {0, 0, 640, 480}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WindowSize(c.w, c.h, c.scale, c.desk_w, c.desk_h), c.expect)
+        << c.w << "x" << c.h << " at " << c.scale << " on " << c.desk_w << "x" << c.desk_h;
+    EXPECT_EQ(AreaFits(c.w, c.h, c.desk_w, c.desk_h), c.w <= 640) << c.w << "x" << c.h;
+  }
+}
+
+// The window and its frame on the usable part of the screen: a window that grew past an edge
+// moves back, one that is on it stays, one too large keeps its title bar on the screen.
+TEST(ScreenLayout, TheWindowAndItsTitleBarStayOnTheScreen) {
+  const Rect desk{0, 0, 800, 600};
+  const Frame frame{24, 2, 2, 2};
+  struct Case {
+    Rect window, expect;
+  } cases[] = {
+      {{80, 60, 640, 480}, {80, 60, 640, 480}},      // on the screen: stays
+      {{80, 60, 720, 540}, {78, 58, 720, 540}},      // grew past the bottom right
+      {{-110, -44, 720, 540}, {2, 24, 720, 540}},    // off the top left
+      {{-110, -44, 1024, 768}, {2, 24, 1024, 768}},  // too large: title bar and left edge on
+      {{300, 0, 100, 100}, {300, 24, 100, 100}},     // title bar above the screen
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KeepOnDesk(c.window, desk, frame), c.expect) << c.window.x << "," << c.window.y;
+  }
+  // A panel along the top: the usable part starts below it.
+  EXPECT_EQ(KeepOnDesk({10, 10, 640, 480}, {0, 30, 800, 570}, frame), (Rect{10, 54, 640, 480}));
+  EXPECT_EQ(CentreOnDesk(720, 540, desk, frame), (Rect{40, 41, 720, 540}));
+  EXPECT_EQ(CentreOnDesk(720, 540, {0, 30, 800, 570}, Frame{}), (Rect{40, 45, 720, 540}));
 }
 
 }  // namespace

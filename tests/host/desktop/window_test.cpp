@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -28,16 +29,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A virtual X display of its own, 1280x1024 in true colour, with a window manager as on a
-// desktop (full screen is asked of it), both gone with the object.
+// A virtual X display of its own, 1280x1024 (or `screen`) in true colour, with a window manager
+// as on a desktop (full screen is asked of it), both gone with the object.
 class Xvfb {
  public:
-  Xvfb() {
+  explicit Xvfb(const std::string& screen = "1280x1024x24") {
     int fds[2];
     if (pipe(fds) != 0) return;
-    server_ = Start({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp"},
-                    fds[0]);
+    server_ = Start(
+        {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten", "tcp"},
+        fds[0]);
     close(fds[1]);
     // The display number, once the server is ready, ended by a newline that may come in a
     // write of its own. The pipe stays open while the server runs: a server that finds its
@@ -358,6 +359,7 @@ TEST(Window, ResizedAndFullScreenItShowsThePictureScaledWithItsTitle) {
 // away: the program runs as a shell's foreground job on a terminal, in a window on the display.
 class WindowJob : public ::testing::Test {
  protected:
+  explicit WindowJob(const std::string& screen = "1280x1024x24") : x(screen) {}
   void SetUp() override {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (scripts/setup installs it)";
     ASSERT_TRUE(x.manager_ready()) << "openbox did not start (scripts/setup installs it)";
@@ -478,6 +480,137 @@ TEST_F(WindowJob, AKilledWindowPutsTheTerminalBack) {
   OnDisplay(x, "xdotool windowkill " + window);
   EXPECT_NE(job.wait(), -1) << "still running with its window gone";
   EXPECT_TRUE(job.cooked());
+}
+
+}  // namespace
+}  // namespace vistrel
+
+namespace vistrel {
+namespace {
+
+// A 1024x768 picture of four colours, one in each quarter.
+std::vector<uint8_t> QuartersGif() {
+  tools::GifPicture gif;
+  gif.width = 1024;
+  gif.height = 768;
+  gif.global_palette = {252, 0, 0, 0, 252, 0, 0, 0, 252, 252, 252, 0};
+  tools::GifFrame frame;
+  frame.width = 1024;
+  frame.height = 768;
+  for (int y = 0; y < 768; ++y)
+    for (int xx = 0; xx < 1024; ++xx) frame.pixels.push_back(uint8_t((xx >= 512) + 2 * (y >= 384)));
+  gif.frames.push_back(frame);
+  return tools::WriteGif(gif);
+}
+
+// On an 800x600 screen, a mode larger than the screen: the window is the largest 4:3 that fits,
+// it and its title bar lie on the screen, and it shows the whole picture reduced.
+class SmallScreen : public WindowJob {
+ protected:
+  SmallScreen() : WindowJob("800x600x24") {}
+  void SetUp() override {
+    WindowJob::SetUp();
+    dir.write("BIG.GIF", QuartersGif());
+  }
+
+  // Waits (a few seconds at most) for the window to be `w` x `h` with its frame on the screen;
+  // what it last saw otherwise.
+  std::string ExpectOnTheScreen(const std::string& window, int w, int h) {
+    std::string seen;
+    for (int tries = 0; tries < 50; ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(200ms);
+      // xwininfo's absolute place of the window's inside (xdotool counts the frame in twice).
+      const std::string info = OnDisplay(x, "xwininfo -id " + window).out;
+      int wx = 0, wy = 0, ww = 0, wh = 0;
+      auto field = [&](const char* name, int& value) {
+        const size_t at = info.find(name);
+        return at != std::string::npos &&
+               std::sscanf(info.c_str() + at + std::strlen(name), "%d", &value) == 1;
+      };
+      if (!field("Absolute upper-left X:", wx) || !field("Absolute upper-left Y:", wy) ||
+          !field("Width:", ww) || !field("Height:", wh)) {
+        seen = info;
+        continue;
+      }
+      // Left, right, top and bottom of the frame the window manager puts around it.
+      const std::string extents = OnDisplay(x, "xprop -id " + window + " _NET_FRAME_EXTENTS").out;
+      int left = 0, right = 0, top = 0, bottom = 0;
+      const size_t eq = extents.find("= ");
+      if (eq == std::string::npos || std::sscanf(extents.c_str() + eq, "= %d, %d, %d, %d", &left,
+                                                 &right, &top, &bottom) != 4) {
+        seen = extents;
+        continue;
+      }
+      seen = std::to_string(ww) + "x" + std::to_string(wh) + " at " + std::to_string(wx) + "," +
+             std::to_string(wy) + " in a frame of " + std::to_string(left) + "," +
+             std::to_string(right) + "," + std::to_string(top) + "," + std::to_string(bottom);
+      if (ww == w && wh == h && wx - left >= 0 && wy - top >= 0 && wx + ww + right <= 800 &&
+          wy + wh + bottom <= 600 && top > 0)
+        return "";
+    }
+    return seen;
+  }
+
+  // The whole picture in the window: each quarter's middle shows that quarter's colour.
+  std::string ExpectTheWholePicture(const std::string& window, int w, int h) {
+    const uint8_t colours[4][3] = {{252, 0, 0}, {0, 252, 0}, {0, 0, 252}, {252, 252, 0}};
+    std::string why = "no screenshot";
+    for (int tries = 0; tries < 50 && !why.empty(); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(200ms);
+      const Shot s = Screenshot(x, window, dir.path("shot.ppm"));
+      if (s.w != w || s.h != h) {
+        why = "window is " + std::to_string(s.w) + "x" + std::to_string(s.h);
+        continue;
+      }
+      why.clear();
+      for (int q = 0; q < 4 && why.empty(); ++q) {
+        const uint8_t* got = s.at(w / 4 + (q % 2) * w / 2, h / 4 + (q / 2) * h / 2);
+        for (int ch = 0; ch < 3; ++ch) {
+          if (got[ch] != Shown(colours[q][ch]))
+            why = "quarter " + std::to_string(q) + " shows " + std::to_string(got[0]) + "," +
+                  std::to_string(got[1]) + "," + std::to_string(got[2]);
+        }
+      }
+    }
+    return why;
+  }
+};
+
+TEST_F(SmallScreen, AModeLargerThanTheScreenIsShownReducedInAWindowOnIt) {
+  Start({"BIG.GIF", "X1024", "P"});
+  const std::string window = FindWindow(x, "Vistrel - BIG.GIF");
+  ASSERT_FALSE(window.empty());
+  const host::Rect fits = host::WindowSize(1024, 768, 0, 800, 600);
+  ASSERT_EQ(fits, (host::Rect{0, 0, 720, 540}));
+  EXPECT_EQ(ExpectOnTheScreen(window, fits.w, fits.h), "");
+  EXPECT_EQ(ExpectTheWholePicture(window, fits.w, fits.h), "");
+  ASSERT_TRUE(job.type("q"));
+  EXPECT_EQ(job.wait(), 0);
+}
+
+// A script from 640x480 to 1024x768: the window grows only as far as the screen allows, and
+// moves where growing would take it past the screen's edge.
+TEST_F(SmallScreen, AWindowThatGrowsForTheNextItemStaysOnTheScreen) {
+  dir.write("SHOW.TXT", "plain.gif P\nbig.gif X1024 P\n");
+  Start({"SHOW.TXT"});
+  const std::string window = FindWindow(x, "Vistrel - PLAIN.GIF");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(ExpectOnTheScreen(window, 640, 480), "");
+  // Space in the window for the next item; again if it came before the program took keys
+  // (the item's hold starts once the picture is on the screen).
+  bool next = false;
+  for (int tries = 0; tries < 10 && !next; ++tries) {
+    OnDisplay(x, "xdotool windowactivate --sync " + window + " key --clearmodifiers space");
+    next = OnDisplay(x,
+                     "for i in $(seq 30); do xdotool search --name '^Vistrel - BIG.GIF$' && "
+                     "break; sleep 0.1; done")
+               .out.find(window) != std::string::npos;
+  }
+  ASSERT_TRUE(next) << "the window never showed BIG.GIF";
+  EXPECT_EQ(ExpectOnTheScreen(window, 720, 540), "");
+  EXPECT_EQ(ExpectTheWholePicture(window, 720, 540), "");
+  ASSERT_TRUE(job.type("q"));
+  EXPECT_EQ(job.wait(), 0);
 }
 
 }  // namespace
