@@ -120,10 +120,22 @@ TEST_F(UserFiles, InfoAndThumbnailTakeTheSamePaths) {
   EXPECT_NE(info.out.find("My Shows/c"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("FLI"), std::string::npos) << info.out;
   EXPECT_EQ(info.out.find("C~1"), std::string::npos) << info.out;
-  const ProgramResult thumbnail =
-      RunVistrel({"--thumbnail=64", "My Shows/Opening Titles.fli", "thumb.png"}, dir_.path());
-  EXPECT_EQ(thumbnail.status, 0) << thumbnail.err;
-  EXPECT_TRUE(std::filesystem::exists(dir_.path("thumb.png")));
+  // A folder: each movie under its own name, in the order the folder plays them.
+  const ProgramResult folder = RunVistrel({"--info", "My Shows"}, dir_.path());
+  EXPECT_EQ(folder.status, 0) << folder.err;
+  const size_t b = folder.out.find("My Shows/b movie.FLI\n"), c = folder.out.find("My Shows/c\n"),
+               a = folder.out.find("My Shows/Opening Titles.fli\n");
+  EXPECT_TRUE(b != std::string::npos && c != std::string::npos && a != std::string::npos && b < c &&
+              c < a)
+      << folder.out;
+  EXPECT_EQ(folder.out.find("show list"), std::string::npos) << folder.out;
+  for (const char* file : {"My Shows/Opening Titles.fli", "My Shows/c"}) {
+    SCOPED_TRACE(file);
+    std::filesystem::remove(dir_.path("thumb.png"));
+    const ProgramResult thumbnail = RunVistrel({"--thumbnail=64", file, "thumb.png"}, dir_.path());
+    EXPECT_EQ(thumbnail.status, 0) << thumbnail.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_.path("thumb.png")));
+  }
 }
 
 }  // namespace
