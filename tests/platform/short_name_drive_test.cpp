@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 #include "platform/machine.h"
+#include "support/dos_calls.h"
 #include "support/test_machine.h"
 
 namespace vistrel::platform {
@@ -24,7 +25,7 @@ class ShortNameDrive : public ::testing::Test {
     folder_.write("INTRO.FLI", "UPPER");
     folder_.write("Sub Folder/Deep Inside.gif", "DEEP");
     // A movie without an extension: an FLC's magic number at offset 4.
-    folder_.write("tunnel", "TUNL\x12\xAF" + std::string(122, '\0'));
+    folder_.write("tunnel", "TUNL\x12\xAF");
     cwd_.enter();
     host::Options options;
     options.drives['D'] = folder_.path();
@@ -34,23 +35,8 @@ class ShortNameDrive : public ::testing::Test {
     machine_.emplace(options);
   }
 
-  static std::string Open(const char* name) {
-    errno = 0;
-    const int h = DosOpen(name, 0);
-    if (h < 0) return "errno " + std::to_string(errno);
-    uint8_t buf[32];
-    const int n = DosRead(h, buf, sizeof buf);
-    DosClose(h);
-    return std::string(reinterpret_cast<char*>(buf), size_t(n < 0 ? 0 : std::min(n, 5)));
-  }
-
-  static std::vector<std::string> Found(const char* pattern) {
-    std::vector<std::string> names;
-    ffblk block;
-    for (int r = findfirst(pattern, &block, 0); r == 0; r = findnext(&block))
-      names.push_back(block.ff_name);
-    return names;
-  }
+  static std::string Open(const char* name) { return test::OpenedText(name); }
+  static std::vector<std::string> Found(const char* pattern) { return test::FoundNames(pattern); }
 
   test::TempDir folder_;
   test::TempDir cwd_;
@@ -67,11 +53,11 @@ TEST_F(ShortNameDrive, ShortNamesOpenTheirFiles) {
       {"D:INTRO.FLI", "UPPER"},  // of two spellings the upper-case one keeps the name
       {"D:INTRO~1.FLI", "LOWER"},
       {"D:\\SUBFOL~1\\DEEPIN~1.GIF", "DEEP"},
-      {"D:TUNNEL~1.FLC", "TUNL\x12"},    // its kind's extension
-      {"D:Opening Titles.fli", "LONG"},  // the host's name still reaches it
+      {"D:TUNNEL~1.FLC", "TUNL\x12\xAF"},  // its kind's extension
+      {"D:Opening Titles.fli", "LONG"},    // the host's name still reaches it
       {"D:OPENIN~2.FLI", "errno 2"},
-      {"E:LIST.TXT", "D:OPE"},
-      {"e:list.txt", "D:OPE"},
+      {"E:LIST.TXT", "D:OPENIN~1.FLI L1\n"},
+      {"e:list.txt", "D:OPENIN~1.FLI L1\n"},
       {"E:OTHER.TXT", "errno 3"},  // the made files' drive holds those alone
   };
   for (const Case& c : cases) EXPECT_EQ(Open(c.name), c.opens) << c.name;
