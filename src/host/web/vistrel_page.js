@@ -16,7 +16,6 @@ var Vistrel = (function () {
   // Touch: a press this long is a long press; a finger that moves this far is no tap; one that
   // goes this far to the right is a swipe.
   var LONG_PRESS_MS = 600, TAP_SLOP_PX = 12, SWIPE_PX = 60;
-  var LOG_FLUSH_MS = 250;
   // The script the page writes to play a list of files.
   var GENERATED_SCRIPT = '~PLAY.TXT';
 
@@ -243,15 +242,8 @@ var Vistrel = (function () {
       target.addEventListener(type, fn);
       listeners.push([target, type, fn]);
     }
-    // The log grows by a few lines at a time, at most a few times a second: each addition
-    // costs the page a layout of the growing log, which with a line at a time took longer
-    // than the run itself.
-    var logFlushed = 0;
-    function flushLog(now) {
+    function flushLog() {
       if (!logLines.length) return;
-      var t = performance.now();
-      if (!now && t - logFlushed < LOG_FLUSH_MS) return;
-      logFlushed = t;
       if (options.log) options.log.appendChild(document.createTextNode(logLines.join('')));
       logLines = [];
     }
@@ -453,7 +445,7 @@ var Vistrel = (function () {
       run.ended = true;
       clearTimeout(stopTimer);
       flushPanel();
-      flushLog(true);
+      flushLog();
       if (options.log) options.log.appendChild(document.createTextNode('exit ' + status + '\n'));
       listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
       listeners = [];
