@@ -6,7 +6,12 @@ usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS]
 - Size of vistrel.wasm and vistrel.js, as they are and gzipped.
 - The demo show on the emulated clock: wall time of the native run against the page's run
   (measured inside the page, from the program's start to its exit).
-- a.fli (VISTREL_CORPUS) on the real clock for SECONDS (default 28): CPU time of the whole
+- The demo show's script five times over on the emulated clock, with the log (log=1) and
+  without: the page's time for each.
+- Time from opening the page to its first picture (TITLE.GIF on the real clock), median of 5.
+- The tab's memory (the renderer's resident memory after a forced garbage collection) after the
+  first and after the twelfth run of TUNNEL.FLC on the emulated clock.
+- TUNNEL.FLC (the demo's) on the real clock for SECONDS (default 20): CPU time of the whole
   browser (every process) against the native program in its window (under Xvfb when there is no
   display) and headless, and how many pictures the page showed on time.
 """
@@ -24,7 +29,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
-from browser import CHROMIUM, group_processes  # noqa: E402
+from browser import CHROMIUM, Browser, Server, group_processes  # noqa: E402
 RESULTS = {}
 
 BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
@@ -34,10 +39,29 @@ justify-content:center"><canvas id="c" style="image-rendering:pixelated"></canva
 var q = new URLSearchParams(location.search), log = document.getElementById('log');
 var started = performance.now();
 Vistrel.play(document.getElementById('c'), {files: q.get('files').split(','), play: q.get('play'),
-  virtualClock: q.has('virtual-clock'), keys: q.get('keys') || '', log: log}).then(function (s) {
+  virtualClock: q.has('virtual-clock'), keys: q.get('keys') || '', log: q.get('log') === '0' ? null : log,
+  title: false}).then(function (s) {
   fetch('/done', {method: 'POST', body: JSON.stringify({status: s, ms: performance.now() - started,
                                                         log: log.textContent})});
 });
+</script></body></html>"""
+
+
+# The first picture's time from the page's opening (performance.now counts from it); and runs of
+# the tunnel one after another for the memory they leave.
+FIRST_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
+<div style="width:960px;height:720px;background:#000;display:flex;align-items:center;
+justify-content:center"><canvas id="c" style="image-rendering:pixelated"></canvas></div>
+<script src="vistrel.js"></script><script>
+var canvas = document.getElementById('c');
+function tunnel() {
+  return Vistrel.play(canvas, {files: ['TUNNEL.FLC'], play: 'TUNNEL.FLC L1', virtualClock: true,
+                               title: false});
+}
+if (!location.search) {
+  Vistrel.play(canvas, {files: ['TITLE.GIF'], play: 'TITLE.GIF P', title: false,
+    onLog: function () { if (!window.firstPicture) window.firstPicture = performance.now(); }});
+}
 </script></body></html>"""
 
 
@@ -95,8 +119,8 @@ def native_cpu(args, folder, env=None):
 
 
 def main():
-    build, web = sys.argv[1], sys.argv[2]
-    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 28.0
+    build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
     wasm = open(os.path.join(web, "vistrel.wasm"), "rb").read()
     js = open(os.path.join(web, "vistrel.js"), "rb").read()
     print(f"size: vistrel.wasm {len(wasm)} + vistrel.js {len(js)} = {len(wasm) + len(js)} bytes;"
@@ -107,6 +131,8 @@ def main():
             shutil.copy(os.path.join(web, name), folder)
         with open(os.path.join(folder, "bench.html"), "w") as f:
             f.write(BENCH_PAGE)
+        with open(os.path.join(folder, "first.html"), "w") as f:
+            f.write(FIRST_PAGE)
         subprocess.run([os.path.join(build, "make_demo"), folder], check=True, capture_output=True)
         files = [n for n in sorted(os.listdir(folder)) if n.upper() == n]
         vistrel = os.path.join(build, "vistrel")
@@ -119,19 +145,48 @@ def main():
               f"page {page_ms:.0f} ms (program start to exit), ratio "
               f"{page_ms / (native_wall * 1000):.2f}")
 
-        corpus = os.environ.get("VISTREL_CORPUS")
-        if not corpus:
-            print("a.fli: VISTREL_CORPUS is not set; skipped")
-            return 0
-        shutil.copy(os.path.join(corpus, "movies", "a.fli"), os.path.join(folder, "A.FLI"))
+        with open(os.path.join(folder, "SHOW.TXT")) as f:
+            lines = [l for l in f.read().splitlines() if l and not l.startswith("#")]
+        with open(os.path.join(folder, "LOOP5.TXT"), "w") as f:
+            f.write("\r\n".join(lines * 5) + "\r\n")
+        times = {}
+        for log in ("1", "0"):
+            done, _ = browse(folder, f"play=LOOP5.TXT&files=LOOP5.TXT,{','.join(files)}"
+                                     f"&virtual-clock&log={log}", 600)
+            times[log] = done["ms"] if done else float("nan")
+        print(f"demo show five times, emulated clock: page {times['1']:.0f} ms with the log, "
+              f"{times['0']:.0f} ms without (ratio {times['1'] / times['0']:.2f})")
+
+        with Server(folder) as server, Browser() as browser:
+            firsts = []
+            for _ in range(5):
+                browser.open("about:blank")
+                browser.page("Page.navigate", url=f"{server.origin}/first.html")
+                firsts.append(browser.wait_for("window.firstPicture", timeout=60))
+            print(f"first picture: {sorted(firsts)[2]:.0f} ms from opening the page (median of 5:"
+                  f" {', '.join(f'{t:.0f}' for t in firsts)})")
+            browser.open(f"{server.origin}/first.html?memory")
+            rss = []
+            for i in range(12):
+                browser.evaluate("tunnel()", timeout=300)
+                if i in (0, 11):
+                    for _ in range(3):
+                        browser.gc()
+                        time.sleep(0.3)
+                    rss.append(browser.renderer_rss())
+            print(f"tab memory: {rss[0] / 2**20:.0f} MB after the first run of TUNNEL.FLC, "
+                  f"{rss[1] / 2**20:.0f} MB after the twelfth (ratio {rss[1] / rss[0]:.3f})")
+
         keys = f"{seconds:g}:Esc"
-        done, browser_cpu = browse(folder, f"play=A.FLI&files=A.FLI&keys={keys}", seconds + 15)
-        headless_cpu, _ = native_cpu([vistrel, "--headless", f"--keys={keys}", "A.FLI"], folder)
-        window = [vistrel, f"--keys={keys}", "A.FLI"]
+        done, browser_cpu = browse(folder, f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=1",
+                                   seconds + 15)
+        headless_cpu, _ = native_cpu([vistrel, "--headless", f"--keys={keys}", "TUNNEL.FLC",
+                                      "L0"], folder)
+        window = [vistrel, f"--keys={keys}", "TUNNEL.FLC", "L0"]
         if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
             window = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + window
         window_cpu, _ = native_cpu(window, folder)
-        print(f"a.fli, real clock, {seconds:g} s: browser CPU {browser_cpu:.2f} s, native window "
+        print(f"TUNNEL.FLC, real clock, {seconds:g} s: browser CPU {browser_cpu:.2f} s, native window "
               f"{window_cpu:.2f} s (ratio {browser_cpu / max(window_cpu, 1e-9):.2f}), native "
               f"headless {headless_cpu:.2f} s")
         if done:
@@ -141,11 +196,11 @@ def main():
             if gaps:
                 usual = sorted(gaps)[len(gaps) // 2]
                 late = sum(1 for g in gaps if g > usual + 8)
-                print(f"a.fli in the page: {len(times)} pictures, usual gap {usual:.1f} ms, "
+                print(f"TUNNEL.FLC in the page: {len(times)} pictures, usual gap {usual:.1f} ms, "
                       f"{late} gaps more than 8 ms (half a field) over it, longest "
                       f"{max(gaps):.1f} ms; exit status {done['status']}")
         else:
-            print("a.fli in the page: the run did not end")
+            print("TUNNEL.FLC in the page: the run did not end")
     return 0
 
 

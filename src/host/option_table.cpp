@@ -52,6 +52,10 @@ const OptionRow kRows[] = {
      WholeNumber{&Options::export_scale, 1, 8, "must be a whole number"}},
     {"--export-quality", "Q", "a video's quality: lossy (default) or lossless (.webm)",
      OwnValue{ParseExportQuality}},
+    {"--export-from-start", "",
+     "the export starts with the run's first picture, black or not\n"
+     "(by default with the first that is not all black)",
+     Flag{&Options::export_from_start}},
     {"--stop-after", "SECONDS",
      "end the run after SECONDS of its clock, as if the show had\n"
      "ended there by itself",

@@ -111,6 +111,10 @@ bool CheckTogether(const Options& options, std::string& error) {
             VideoExportFormats();
     return false;
   }
+  if (options.export_from_start && !options.export_file) {
+    error = "--export-from-start needs --export=FILE";
+    return false;
+  }
   // Browsers show lossless H.264 (in RGB) with wrong colours and do not play FFV1 at all.
   if (options.export_lossless && !IsLosslessVideoExport(*options.export_file)) {
     error = "--export-quality=lossless needs --export=FILE ending in " + LosslessVideoFormats() +

@@ -53,7 +53,9 @@ struct Options {
   int export_scale = 0;
   // --export-quality=lossless: a video that decodes to exactly the pictures shown.
   bool export_lossless = false;
-  bool export_quality_given = false;  // either quality named, so that it is checked as the scale is
+  bool export_quality_given = false;
+  // --export-from-start: the export keeps the all-black pictures before the first one.
+  bool export_from_start = false;  // either quality named, so that it is checked as the scale is
   // --stop-after=SECONDS: the run ends after this much of its clock (emulated or real), as a
   // show that ended by itself ends.
   std::optional<double> stop_after_seconds;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 
 #include "e2e/export_support.h"
@@ -95,6 +96,41 @@ TEST(ExportFormats, AFullFileSystemEndsTheRunWithItsStatusAndNoFile) {
       EXPECT_FALSE(std::filesystem::exists(dir.path("out/" + name)));
       std::filesystem::remove_all(dir.path("out"));
     }
+  }
+}
+
+// How far an export has got: on a terminal a line rewritten in place names its phase
+// ("playing", then "encoding N of M" with the share done for the formats encoded after the run);
+// with or without one, a last line says what was written.
+TEST(ExportFormats, TheProgressNamesItsPhaseAndEndsWithALine) {
+  TempDir dir;
+  WriteShowFiles(dir);
+  dir.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
+  for (const char* format : {"gif", "webp"}) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("show.") + format;
+    ProgramResult piped =
+        RunVistrel({"--headless", "--virtual-clock", "--export=" + name, "SHOW.TXT"}, dir.path());
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_TRUE(std::regex_match(
+        piped.err, std::regex("vistrel: exported " + name + ": [0-9]+ frames, [0-9.]+ s\n")))
+        << piped.err;
+
+    if (!Installed("/usr/bin/script")) continue;
+    ProgramResult shown = RunProgram(
+        "/usr/bin/script",
+        {"-qec",
+         std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + name + " SHOW.TXT",
+         "/dev/null"},
+        dir.path());
+    ASSERT_EQ(shown.status, 0) << shown.out;
+    EXPECT_NE(shown.out.find("vistrel: exporting " + name + ": playing, "), std::string::npos)
+        << shown.out;
+    if (std::string(format) == "webp") {
+      EXPECT_TRUE(std::regex_search(shown.out, std::regex("encoding ([0-9]+) of \\1 \\(100%\\)")))
+          << shown.out;
+    }
+    EXPECT_NE(shown.out.find("vistrel: exported " + name + ": "), std::string::npos) << shown.out;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "host/crc32.h"
 #include "lib/photo_picture.h"
 
 namespace vistrel::test {
@@ -54,6 +55,62 @@ ReadAnimation ReadWithPillow(const std::string& file, const std::vector<ShownPic
   }
   EXPECT_EQ(read.frames.size(), count);
   return read;
+}
+
+bool IsAllBlack(const ShownPicture& picture) {
+  const std::vector<uint8_t> zeros(size_t(picture.width) * picture.height * 3, 0);
+  return picture.crc == host::Crc32(zeros.data(), zeros.size());
+}
+
+MovieRun RunExported(const TempDir& dir, const std::vector<std::string>& program_args,
+                     const std::string& keys) {
+  MovieRun run = RunRecorded(dir, program_args, keys);
+  const auto first = std::find_if_not(run.shown.begin(), run.shown.end(), IsAllBlack);
+  run.shown.erase(run.shown.begin(), first);
+  while (run.shown.size() > 1 && run.shown[1].ms - run.shown[0].ms < 20) {
+    run.shown[1].ms = std::max(run.shown[0].ms, run.shown[1].ms - 5);
+    run.shown.erase(run.shown.begin());
+  }
+  return run;
+}
+
+int ExpectFramesOfTheRun(const ReadAnimation& animation, const std::vector<ShownPicture>& shown,
+                         double early_ms, double late_ms) {
+  int width = 0, height = 0;
+  for (const ShownPicture& p : shown) {
+    width = std::max(width, p.width);
+    height = std::max(height, p.height);
+  }
+  EXPECT_EQ(animation.width, width);
+  EXPECT_EQ(animation.height, height);
+  EXPECT_FALSE(animation.frames.empty());
+  int elapsed_ms = 0;
+  size_t picture = 0;
+  for (size_t i = 0; i < animation.frames.size(); ++i) {
+    SCOPED_TRACE("frame " + std::to_string(i + 1));
+    EXPECT_GE(animation.frames[i].ms, 20);
+    auto inner = [&](size_t p) {
+      return animation.frames[i].inner.at({shown[p].width, shown[p].height});
+    };
+    while (picture < shown.size() && inner(picture).first != shown[picture].crc) {
+      const double lasted =
+          picture + 1 < shown.size() ? shown[picture + 1].ms - shown[picture].ms : 1e9;
+      EXPECT_LT(lasted, 25.0) << "picture " << picture + 1 << " is missing";
+      ++picture;
+    }
+    if (picture == shown.size()) {
+      ADD_FAILURE() << "a picture that was not shown";
+      return elapsed_ms;
+    }
+    EXPECT_TRUE(inner(picture).second) << "black around the picture";
+    const double shown_at = shown[picture].ms - shown[0].ms;
+    EXPECT_GE(elapsed_ms, shown_at - early_ms) << "started early";
+    EXPECT_LE(elapsed_ms, shown_at + late_ms) << "started late";
+    elapsed_ms += animation.frames[i].ms;
+    ++picture;
+  }
+  EXPECT_EQ(picture, shown.size()) << "the last picture is the last frame";
+  return elapsed_ms;
 }
 
 }  // namespace vistrel::test

@@ -52,49 +52,15 @@ class GifExportRun : public ::testing::Test {
   // Runs with --frames and --export; the pictures of both are compared.
   void Run(const std::string& script, const std::string& keys = "") {
     dir_.write("SHOW.TXT", script);
-    run_ = RunRecorded(dir_, {"--export=show.gif", "SHOW.TXT"}, keys);
+    run_ = RunExported(dir_, {"--export=show.gif", "SHOW.TXT"}, keys);
     ASSERT_FALSE(run_.shown.empty()) << run_.result.out << run_.result.err;
     gif_ = ReadWithPillow(dir_.path("show.gif"), run_.shown);
   }
 
-  // Every frame of the GIF is a picture --frames wrote, centred on black on the largest
-  // screen, in the order they were shown; none is shown for less than 2/100 s, and each starts
-  // when its picture was shown (to the nearest 1/100 s, never drifting), or up to 10 ms before
-  // where it took the place of a picture shown for less than 2/100 s, which is then missing.
-  void ExpectTheFramesOfTheRun() {
-    ASSERT_FALSE(gif_.frames.empty());
-    int width = 0, height = 0;
-    for (const ShownPicture& p : run_.shown) {
-      width = std::max(width, p.width);
-      height = std::max(height, p.height);
-    }
-    EXPECT_EQ(gif_.width, width);
-    EXPECT_EQ(gif_.height, height);
-    int elapsed_ms = 0;
-    size_t picture = 0;
-    for (size_t i = 0; i < gif_.frames.size(); ++i) {
-      SCOPED_TRACE("frame " + std::to_string(i + 1));
-      EXPECT_GE(gif_.frames[i].ms, 20);
-      auto inner = [&](size_t p) {
-        return gif_.frames[i].inner.at({run_.shown[p].width, run_.shown[p].height});
-      };
-      while (picture < run_.shown.size() && inner(picture).first != run_.shown[picture].crc) {
-        const double lasted = picture + 1 < run_.shown.size()
-                                  ? run_.shown[picture + 1].ms - run_.shown[picture].ms
-                                  : 1e9;
-        EXPECT_LT(lasted, 25.0) << "picture " << picture + 1 << " is missing";
-        ++picture;
-      }
-      ASSERT_LT(picture, run_.shown.size()) << "a picture that was not shown";
-      EXPECT_TRUE(inner(picture).second) << "black around the picture";
-      const double shown_at = run_.shown[picture].ms - run_.shown[0].ms;
-      EXPECT_GE(elapsed_ms, shown_at - 10.0) << "started early";
-      EXPECT_LE(elapsed_ms, shown_at + 5.0) << "started late";
-      elapsed_ms += gif_.frames[i].ms;
-      ++picture;
-    }
-    EXPECT_EQ(picture, run_.shown.size()) << "the last picture is the last frame";
-  }
+  // The frames of the run (see ExpectFramesOfTheRun): in hundredths of a second rounded on the
+  // running total, never drifting, so each starts within 5 ms of its picture, or up to 10 ms
+  // before it where it took the place of a picture too short to be a frame.
+  void ExpectTheFramesOfTheRun() { ExpectFramesOfTheRun(gif_, run_.shown, 10.0, 5.0); }
 
   TempDir dir_;
   MovieRun run_;
@@ -155,7 +121,7 @@ TEST_F(GifExportRun, TheDelaysAddUpToTheRun) {
 // The GIF being written is not part of the show, even where the show's names would find it.
 TEST_F(GifExportRun, TheFileBeingWrittenIsNotPlayed) {
   dir_.write("SHOW.TXT", "*.GIF\n");
-  run_ = RunRecorded(dir_, {"--export=AAA.gif", "SHOW.TXT"});
+  run_ = RunExported(dir_, {"--export=AAA.gif", "SHOW.TXT"});
   EXPECT_EQ(run_.result.status, 0) << run_.result.out;
   EXPECT_TRUE(std::filesystem::exists(dir_.path("AAA.gif")));
 }
@@ -175,7 +141,7 @@ TEST_F(GifExportRun, StopAfterEndsAnEndlessShowAsIfItEndedThere) {
     SCOPED_TRACE(c.name);
     dir_.write("SHOW.TXT", c.script);
     // A key still to come: the show waits for it, as a show watched in a window would.
-    run_ = RunRecorded(dir_, {"--stop-after=1.5", "--export=show.gif", "SHOW.TXT"}, "99:Esc");
+    run_ = RunExported(dir_, {"--stop-after=1.5", "--export=show.gif", "SHOW.TXT"}, "99:Esc");
     EXPECT_EQ(run_.result.status, 0) << run_.result.out << run_.result.err;
     ASSERT_GT(run_.shown.size(), 3u) << "the movie played again and again";
     // The run ends at the first look at the clock from 1.5 s on; a picture --frames took

@@ -76,7 +76,7 @@ TEST_F(VideoExportRun, EachPictureIsAFrameAtItsOwnTime) {
   dir_.write("SHOW.TXT", "A.FLI L2\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + " " + c.quality);
-    MovieRun run = RunRecorded(dir_, {std::string("--export=") + c.file,
+    MovieRun run = RunExported(dir_, {std::string("--export=") + c.file,
                                       std::string("--export-quality=") + c.quality, "SHOW.TXT"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     ASSERT_GT(run.shown.size(), 4u);
@@ -131,7 +131,7 @@ TEST_F(VideoExportRun, ScreensOfTwoSizesAndTheScale) {
     SCOPED_TRACE(c.scale);
     std::vector<std::string> args = c.options;
     args.insert(args.end(), {"--export=show.webm", "SHOW.TXT"});
-    MovieRun run = RunRecorded(dir_, args);
+    MovieRun run = RunExported(dir_, args);
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     ReadVideo video = ReadWithFfmpeg(dir_, "show.webm", c.scale);
     EXPECT_EQ(video.width, 640 * c.scale);
@@ -171,7 +171,7 @@ TEST_F(VideoExportRun, TheStreamLastsAsLongAsTheRunAndAnMp4IsIndexedFirst) {
   for (const char* file : {"show.mp4", "show.mkv", "show.webm"}) {
     SCOPED_TRACE(file);
     MovieRun run =
-        RunRecorded(dir_, {std::string("--export=") + file, "--stop-after=2", "SHOW.TXT"});
+        RunExported(dir_, {std::string("--export=") + file, "--stop-after=2", "SHOW.TXT"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     const double run_ms = 2000 - run.shown[0].ms;
     ProgramResult format = RunProgram(kFfprobe, {"-v", "error", "-show_entries", "format=duration",
@@ -209,7 +209,7 @@ TEST_F(VideoExportRun, LossyVideoKeepsTheTunnelAbove40Db) {
   for (const char* file : {"tunnel.mp4", "tunnel.webm"}) {
     SCOPED_TRACE(file);
     MovieRun run =
-        RunRecorded(dir_, {std::string("--export=") + file, "--stop-after=0.5", "TUNNEL.FLC"});
+        RunExported(dir_, {std::string("--export=") + file, "--stop-after=0.5", "TUNNEL.FLC"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
     ASSERT_GT(run.shown.size(), 10u);
     ASSERT_EQ(run.shown[0].width, 640);

@@ -6,7 +6,8 @@ Usage: video_frames.py VIDEO FRAMES_DIR SCALE
 Prints the video's size and frame count ("WIDTH HEIGHT FRAMES"), then one line per frame: its
 time in ms, 1 when it is exactly the picture --frames wrote in its place (the last one for a
 frame past it) (each pixel a SCALE x
-SCALE block, centred on black on the largest screen) else 0, and its PSNR against that picture
+SCALE block, centred on black on the largest screen; the all-black pictures before the first
+other one are not exported) else 0, and its PSNR against that picture
 in dB (100 when exact).
 """
 import math
@@ -31,6 +32,9 @@ def main():
          "-pix_fmt", "rgb24", "-"], check=True, capture_output=True).stdout
     size = width * height * 3
     log = [l.split() for l in open(frames_dir + "/frames.log")]
+    # The export starts with the first picture that is not all black.
+    while log and Image.open(frames_dir + "/" + log[0][0] + ".png").getbbox() is None:
+        log.pop(0)
     print(width, height, len(raw) // size)
     for i in range(len(raw) // size):
         got = Image.frombytes("RGB", (width, height), raw[i * size:(i + 1) * size])

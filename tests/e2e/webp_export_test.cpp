@@ -25,52 +25,18 @@ class WebpExportRun : public ::testing::Test {
     dir_.write("SHOW.TXT", script);
     std::vector<std::string> args = options;
     args.insert(args.end(), {"--export=show.webp", "SHOW.TXT"});
-    run_ = RunRecorded(dir_, args, keys);
+    run_ = RunExported(dir_, args, keys);
     ASSERT_FALSE(run_.shown.empty()) << run_.result.out << run_.result.err;
   }
 
-  // One frame for each picture --frames wrote, in order, centred on black on the largest
-  // screen, none shorter than 2/100 s (browsers show those for 1/10 s). Each starts within a
-  // millisecond of its picture's time, or up to 5 ms before it where it took the place of a
-  // picture shown too briefly to be a frame (that one, shown under 25 ms, is then missing).
-  // The last ends at `end_ms` of the run's clock when given (or 2/100 s after its start).
+  // The frames of the run (see ExpectFramesOfTheRun), each at its millisecond, or up to 5 ms
+  // before it where it took the place of a picture too short to be a frame. The last ends at
+  // `end_ms` of the run's clock when given (or 2/100 s after its start, if later).
   void ExpectEveryPictureAtItsTime(double end_ms = -1) {
     webp_ = ReadWithPillow(dir_.path("show.webp"), run_.shown);
-    int width = 0, height = 0;
-    for (const ShownPicture& p : run_.shown) {
-      width = std::max(width, p.width);
-      height = std::max(height, p.height);
-    }
-    EXPECT_EQ(webp_.width, width);
-    EXPECT_EQ(webp_.height, height);
-    ASSERT_FALSE(webp_.frames.empty());
-    int elapsed_ms = 0;
-    size_t picture = 0;
-    for (size_t i = 0; i < webp_.frames.size(); ++i) {
-      SCOPED_TRACE("frame " + std::to_string(i + 1));
-      EXPECT_GE(webp_.frames[i].ms, 20);
-      auto inner = [&](size_t p) {
-        return webp_.frames[i].inner.at({run_.shown[p].width, run_.shown[p].height});
-      };
-      while (picture < run_.shown.size() && inner(picture).first != run_.shown[picture].crc) {
-        const double lasted = picture + 1 < run_.shown.size()
-                                  ? run_.shown[picture + 1].ms - run_.shown[picture].ms
-                                  : 1e9;
-        EXPECT_LT(lasted, 25.0) << "picture " << picture + 1 << " is missing";
-        ++picture;
-      }
-      ASSERT_LT(picture, run_.shown.size()) << "a picture that was not shown";
-      EXPECT_TRUE(inner(picture).second) << "black around the picture";
-      const double shown_at = run_.shown[picture].ms - run_.shown[0].ms;
-      EXPECT_GE(elapsed_ms, shown_at - 6.0) << "started early";
-      EXPECT_LE(elapsed_ms, shown_at + 1.0) << "started late";
-      elapsed_ms += webp_.frames[i].ms;
-      ++picture;
-    }
-    EXPECT_EQ(picture, run_.shown.size()) << "the last picture is the last frame";
-    // A last picture shown under 2/100 s before the end lasts them, past the end.
-    const double last_start_ms = elapsed_ms - webp_.frames.back().ms;
-    if (end_ms >= 0) {
+    const int elapsed_ms = ExpectFramesOfTheRun(webp_, run_.shown, 6.0, 1.0);
+    if (end_ms >= 0 && !webp_.frames.empty()) {
+      const double last_start_ms = elapsed_ms - webp_.frames.back().ms;
       EXPECT_NEAR(elapsed_ms, std::max(end_ms - run_.shown[0].ms, last_start_ms + 20), 1.0);
     }
   }

@@ -169,6 +169,8 @@ TEST(Install, TheCopyrightFileNamesEveryLinkedLibraryWithItsLicence) {
     EXPECT_FALSE(libraries.empty()) << file;
     for (const std::string& library : libraries) {
       SCOPED_TRACE(file + " needs " + library);
+      // The sanitizers' runtimes: only the checking build links them, no package holds it.
+      if (library.starts_with("libasan") || library.starts_with("libubsan")) continue;
       const auto name = std::find_if(named.begin(), named.end(), [&](const auto& entry) {
         return library.starts_with(entry.first);
       });

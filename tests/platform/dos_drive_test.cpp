@@ -8,6 +8,7 @@
 
 #include "platform/dos.h"
 #include "platform/machine.h"
+#include "support/dos_calls.h"
 #include "support/test_machine.h"
 
 namespace vistrel::platform {
@@ -25,16 +26,7 @@ class Drives : public ::testing::Test {
     machine_.emplace(options);
   }
 
-  // The contents of the file a DOS name opens, or "errno N" when it cannot be opened.
-  static std::string Open(const char* name) {
-    errno = 0;
-    int h = DosOpen(name, 0);
-    if (h < 0) return "errno " + std::to_string(errno);
-    uint8_t buf[32];
-    int n = DosRead(h, buf, sizeof buf);
-    DosClose(h);
-    return std::string(reinterpret_cast<char*>(buf), size_t(n < 0 ? 0 : n));
-  }
+  static std::string Open(const char* name) { return test::OpenedText(name); }
 
   test::TempDir drive_c_;
   test::TempDir cwd_;

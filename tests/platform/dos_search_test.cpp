@@ -9,6 +9,7 @@
 
 #include "platform/dos.h"
 #include "platform/dos_state.h"
+#include "support/dos_calls.h"
 #include "support/test_machine.h"
 
 namespace vistrel::platform {
@@ -48,13 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Search : public ::testing::Test {
  protected:
-  std::vector<std::string> All(const char* pattern) {
-    std::vector<std::string> names;
-    ffblk block;
-    for (int r = findfirst(pattern, &block, 0); r == 0; r = findnext(&block))
-      names.push_back(block.ff_name);
-    return names;
-  }
+  std::vector<std::string> All(const char* pattern) { return test::FoundNames(pattern); }
   test::TestMachine machine_;
   test::TempDir dir_;
 };

@@ -235,7 +235,11 @@ const std::vector<Case>& VistrelCases() {
       {"vistrel --headless --virtual-clock --export=show.gif build/demo/SHOW.TXT",
        [](const Guide& g, const std::string& c) {
          if (!HostHasOption("--export")) GTEST_SKIP() << "--export is not built yet";
-         ExpectClean(g.RunVistrel(c), c);
+         const test::ProgramResult r = g.RunVistrel(c);
+         EXPECT_EQ(r.status, 0) << c << "\n" << r.out << r.err;
+         // Its one line: what was written.
+         EXPECT_EQ(r.err.rfind("vistrel: exported show.gif: ", 0), 0u) << r.err;
+         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
          EXPECT_EQ(ReadText(g.dir.path("show.gif")).substr(0, 6), "GIF89a");
        }},
   };

@@ -67,7 +67,7 @@ void SpooledExport::encode(uint64_t end_ms, bool loop) {
     const uint64_t until = i + 1 < starts_ms_.size() ? starts_ms_[i + 1] : end_ms;
     frame(canvas, starts_ms_[i], until);
     ++i;
-    progress().show(i, double(starts_ms_[i - 1]) / 1e3, false);
+    progress().encoding(i, starts_ms_.size());
     return true;
   });
   if (!replayed)

@@ -190,6 +190,8 @@ void VideoExport::open_codec(int width, int height) {
   context_->time_base = {1, 1000};  // each picture at its own millisecond
   context_->framerate = {70, 1};    // the most a run shows, for the rate control's estimate
   context_->sample_aspect_ratio = {1, 1};
+  // As many threads as the machine has cores (FFmpeg's default for an encoder is one).
+  context_->thread_count = 0;
   if (pixel_format_ == AV_PIX_FMT_YUV420P) {
     // How swscale turns RGB into YUV by default, said so that players turn it back the same.
     context_->colorspace = AVCOL_SPC_SMPTE170M;
@@ -211,6 +213,7 @@ void VideoExport::open_codec(int width, int height) {
     av_dict_set(&options, "deadline", "good", 0);
     av_dict_set(&options, "cpu-used", "4", 0);
     av_dict_set(&options, "row-mt", "1", 0);
+    av_dict_set(&options, "tile-columns", "2", 0);  // up to four columns encoded side by side
     if (lossless_) {
       av_dict_set(&options, "lossless", "1", 0);
     } else {

@@ -61,8 +61,11 @@ bool IsLosslessVideoExport(std::string_view path) {
 
 std::unique_ptr<Export> MakeExport(const Options& options) {
   const std::string& path = *options.export_file;
-  if (EndsWith(path, ".webp") || IsVideoExport(path)) return MakeEncoderExport(options);
-  return std::make_unique<GifExport>(path);
+  std::unique_ptr<Export> made;
+  if (EndsWith(path, ".webp") || IsVideoExport(path)) made = MakeEncoderExport(options);
+  if (!made) made = std::make_unique<GifExport>(path);
+  if (options.export_from_start) made->keep_leading_black();
+  return made;
 }
 
 }  // namespace vistrel::host

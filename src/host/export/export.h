@@ -31,6 +31,10 @@ class Export {
   // the file plays again and again. Only the first call does anything. False when the file
   // could not be written (it is then removed, and a line on standard error says why).
   virtual bool finish(uint64_t now_ns, bool loop) = 0;
+  // The pictures before the first that is not all black (a mode set's screen, before the show
+  // draws) are kept too: by default they are left out, and the file starts with the first
+  // picture that shows something (a poster frame, a loop with no black flash).
+  virtual void keep_leading_black() {}
   // finish() was false because a signal stopped the encoding (no file was left, either).
   virtual bool interrupted() const { return false; }
 };

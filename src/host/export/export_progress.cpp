@@ -20,13 +20,33 @@ uint64_t WallMs() {
 
 ExportProgress::ExportProgress(std::string path) : path_(std::move(path)), on_(::isatty(2) == 1) {}
 
-void ExportProgress::show(size_t frames, double seconds, bool done) {
-  if (!on_) return;
+bool ExportProgress::due() {
+  if (!on_) return false;
   const uint64_t now = WallMs();
-  if (!done && now - last_ms_ < kEveryMs) return;
+  if (now - last_ms_ < kEveryMs) return false;
   last_ms_ = now;
-  std::fprintf(stderr, "\rvistrel: %s %s: %zu frames, %.1f s\033[K%s",
-               done ? "exported" : "exporting", path_.c_str(), frames, seconds, done ? "\n" : "");
+  return true;
+}
+
+void ExportProgress::playing(size_t frames, double seconds) {
+  if (!due()) return;
+  std::fprintf(stderr, "\rvistrel: exporting %s: playing, %zu frames, %.1f s\033[K", path_.c_str(),
+               frames, seconds);
+  std::fflush(stderr);
+}
+
+void ExportProgress::encoding(size_t done, size_t total) {
+  if (!due() && done != total) return;
+  if (!on_) return;
+  std::fprintf(stderr, "\rvistrel: exporting %s: encoding %zu of %zu (%zu%%)\033[K", path_.c_str(),
+               done, total, total ? done * 100 / total : 100);
+  std::fflush(stderr);
+}
+
+void ExportProgress::finished(size_t frames, double seconds) {
+  // Without a terminal the line is the run's record of the file.
+  std::fprintf(stderr, "%svistrel: exported %s: %zu frames, %.1f s\n", on_ ? "\r\033[K" : "",
+               path_.c_str(), frames, seconds);
   std::fflush(stderr);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The line on standard error that shows how far an export has got, when that is a terminal:
-// rewritten in place at most five times a second, ended by the last one.
+// How far an export has got, on standard error. On a terminal, one line rewritten in place at
+// most five times a second, naming its phase: "playing" while the run goes on (the frames and
+// seconds so far), then "encoding N of M" with the share done for the formats encoded after
+// the run. Whether or not it is a terminal, a last line says what was written.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,12 +12,19 @@ namespace vistrel::host {
 class ExportProgress {
  public:
   explicit ExportProgress(std::string path);
-  // `frames` so far covering `seconds` of the run; `done`: the file is complete.
-  void show(size_t frames, double seconds, bool done);
+  // `frames` so far covering `seconds` of the run.
+  void playing(size_t frames, double seconds);
+  // Frame `done` of `total` encoded after the run.
+  void encoding(size_t done, size_t total);
+  // The file is complete: `frames` covering `seconds`.
+  void finished(size_t frames, double seconds);
 
  private:
+  // True when a line is due now (at most five a second).
+  bool due();
+
   std::string path_;
-  bool on_ = false;
+  bool on_ = false;  // standard error is a terminal
   uint64_t last_ms_ = 0;
 };
 

@@ -12,18 +12,31 @@ namespace vistrel::host {
 TimedExport::TimedExport(std::string path)
     : path_(std::move(path)), file_(path_), progress_(path_) {}
 
+namespace {
+
+bool AllBlack(const Picture& picture) {
+  return std::all_of(picture.rgb.begin(), picture.rgb.end(), [](uint8_t v) { return v == 0; });
+}
+
+}  // namespace
+
 void TimedExport::add(const Picture& picture, uint64_t time_ns) {
   if (finished_) return;
+  if (skip_black_) {
+    if (AllBlack(picture)) return;  // the file's time starts with the first picture it keeps
+    skip_black_ = false;
+  }
   if (pictures_++ == 0) start_ns_ = time_ns;
   blank_ = false;
   if (has_pending_) {
     if (too_short(pending_ns_, time_ns)) {
       // In the place of the one too short to be seen, and from as near its own time as the
       // frame before allows: never more than kMostEarlyNs early (a run of short pictures would
-      // otherwise each start at the time of the one it replaced, up to a frame early). The
-      // first picture keeps the run's start.
+      // otherwise each start at the time of the one it replaced, up to a frame early). With no
+      // frame before, the file's time starts there.
       pending_ = picture;
-      if (taken_ > 0) pending_ns_ = std::max(pending_ns_, time_ns - kMostEarlyNs);
+      pending_ns_ = std::max(pending_ns_, time_ns - kMostEarlyNs);
+      if (taken_ == 0) start_ns_ = pending_ns_;
       return;
     }
     take_pending();
@@ -31,7 +44,7 @@ void TimedExport::add(const Picture& picture, uint64_t time_ns) {
   pending_ = picture;
   pending_ns_ = time_ns;
   has_pending_ = true;
-  progress_.show(taken_, double(time_ns - start_ns_) / 1e9, false);
+  progress_.playing(taken_, double(time_ns - start_ns_) / 1e9);
 }
 
 void TimedExport::take_pending() {
@@ -84,7 +97,7 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
     std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());
     return false;
   }
-  progress_.show(taken_, seconds, true);
+  progress_.finished(taken_, seconds);
   written_ = true;
   return true;
 }

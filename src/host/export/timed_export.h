@@ -31,6 +31,7 @@ class TimedExport : public Export {
   void blank(uint64_t time_ns) final;
   bool finish(uint64_t now_ns, bool loop) final;
   bool interrupted() const final { return interrupted_; }
+  void keep_leading_black() final { skip_black_ = false; }
 
  protected:
   // The encoder's side. True when a picture shown from `from_ns` and replaced at `to_ns` is
@@ -69,6 +70,7 @@ class TimedExport : public Export {
   bool finished_ = false;
   bool written_ = true;  // what finish() said
   bool interrupted_ = false;
+  bool skip_black_ = true;  // no picture taken yet, and those all black are left out
 };
 
 }  // namespace vistrel::host

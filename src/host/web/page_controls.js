@@ -113,7 +113,7 @@
     function showStatus(s) {
       status.textContent = statusText(s);
       stopped = s.stopped;
-      stop.textContent = stopped ? '\u25B6 Go on' : '\u23F8 Stop';
+      stop.textContent = stopped ? '\u25B6 Go on' : 'Stop';
       replay.hidden = !s.ended;
     }
     function start(files, chosen) {

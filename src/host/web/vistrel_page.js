@@ -606,6 +606,11 @@ var Vistrel = (function () {
     canvas.style.cssText = 'image-rendering:pixelated;display:block';
     canvas.setAttribute('role', 'img');
     canvas.setAttribute('aria-label', 'Vistrel player');
+    canvas.tabIndex = 0;
+    // The focus shows inside the picture (its box clips what is outside).
+    canvas.addEventListener('focus', function () { canvas.style.outline = '3px solid #8af'; });
+    canvas.addEventListener('blur', function () { canvas.style.outline = ''; });
+    canvas.style.outlineOffset = '-3px';
     box.appendChild(canvas);
     var panel = document.createElement('pre');
     panel.className = 'vistrel-panel';

@@ -160,21 +160,24 @@ TEST_F(GifExportFile, DelaysFollowTheTimeLineWithoutDriftingAndNoneIsTooShort) {
   ASSERT_TRUE(w.complete);
   ASSERT_GT(w.delays.size(), 500u);
   ASSERT_LT(w.delays.size(), 2000u) << "pictures of one retrace are merged";
+  // The first picture, of one retrace, gives its place to the second, from 5 ms before its
+  // time: the file's time starts there.
+  const double origin_ms = times_ms[1] - 5.0;
   uint64_t total_cs = 0;
-  size_t picture = 0;
+  size_t picture = 1;
   for (size_t i = 0; i < w.delays.size(); ++i) {
     SCOPED_TRACE("frame " + std::to_string(i));
     EXPECT_GE(w.delays[i], 2u);
     // The picture this frame starts with.
     const double start_ms = double(total_cs) * 10;
-    while (picture + 1 < times_ms.size() && times_ms[picture] - times_ms[0] < start_ms - 5.0) {
+    while (picture + 1 < times_ms.size() && times_ms[picture] - origin_ms < start_ms - 5.0) {
       ++picture;
     }
-    ASSERT_GE(start_ms, times_ms[picture] - times_ms[0] - 10.0) << "started early";
-    ASSERT_LE(start_ms, times_ms[picture] - times_ms[0] + 5.0) << "started late";
+    ASSERT_GE(start_ms, times_ms[picture] - origin_ms - 10.0) << "started early";
+    ASSERT_LE(start_ms, times_ms[picture] - origin_ms + 5.0) << "started late";
     total_cs += w.delays[i];
   }
-  EXPECT_NEAR(double(total_cs) * 10, times_ms.back() - times_ms[0], 5.0);
+  EXPECT_NEAR(double(total_cs) * 10, times_ms.back() - origin_ms, 5.0);
   EXPECT_TRUE(w.loops);
 }
 
@@ -185,7 +188,8 @@ TEST_F(GifExportFile, APictureShownUnderTwoHundredthsIsMergedHoweverItsDelayRoun
     GifExport gif(path_);
     gif.add(Flat(4, 4, 10), 0);
     // The first is shown 15 ms, which rounds from 0 to 2 hundredths: the second takes its place
-    // from 0 and lasts to 30 ms. Before, the first was kept with 2 and the second merged.
+    // from 10 ms (5 ms before its time, where the file's time starts) and lasts to 30 ms.
+    // Before, the first was kept with 2 and the second merged.
     gif.add(Flat(4, 4, 20), 15'000'000);
     gif.add(Flat(4, 4, 30), 30'000'000);
     gif.add(Flat(4, 4, 40), 60'000'000);
@@ -193,7 +197,7 @@ TEST_F(GifExportFile, APictureShownUnderTwoHundredthsIsMergedHoweverItsDelayRoun
   }
   const Walk w = WalkGif(dir_.read("show.gif"));
   ASSERT_TRUE(w.complete);
-  EXPECT_EQ(w.delays, (std::vector<uint32_t>{3, 3, 4}));
+  EXPECT_EQ(w.delays, (std::vector<uint32_t>{2, 3, 4}));
 }
 
 TEST_F(GifExportFile, TheScreenIsTheLargestPictureAndPalettesChangeLocally) {
