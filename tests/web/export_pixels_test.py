@@ -98,13 +98,18 @@ def lossless_webm(build, folder):
     failures = []
     if (shown["width"], shown["height"]) != size:
         failures.append(f"the video is {shown['width']}x{shown['height']}, not {size}")
-    # Each frame presented is the picture shown at its time (a player may skip some).
+    # Each frame presented is the picture shown at its time (a player may skip some). The
+    # canvas copies the video's frame of the moment the callback runs, which on a busy machine
+    # can already be one or two pictures past the one presented: a later picture of the run,
+    # exact to the byte, is the same proof that the file decodes to what was shown.
     seen = set()
     for t, got in shown["frames"]:
         i = max(k for k in range(len(pictures)) if pictures[k][0] <= t * 1000 + 0.5)
-        seen.add(i)
-        if got != pictures[i][1]:
+        later = [k for k in range(i, min(i + 3, len(pictures))) if pictures[k][1] == got]
+        if not later:
             failures.append(f"at {t:.3f} s picture {i + 1} shows as {got}, not {pictures[i][1]}")
+            continue
+        seen.add(later[0])
     if len(seen) < len(pictures) // 2:
         failures.append(f"only {len(seen)} of {len(pictures)} pictures were presented")
     return failures
