@@ -8,6 +8,8 @@
 #include <array>
 #include <cstring>
 
+#include "host/ascii_case.h"
+
 namespace vistrel::host {
 
 namespace {
@@ -55,10 +57,6 @@ bool Tga(std::span<const uint8_t> b) {
          Little16(b, 12) > 0 && Little16(b, 14) > 0;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 uint64_t SecondVslFrame(std::span<const uint8_t> start) {
@@ -83,8 +81,7 @@ std::string KindBySignature(std::span<const uint8_t> start, uint64_t file_size,
 }
 
 bool KnownExtension(std::string_view extension) {
-  std::string upper;
-  for (char c : extension) upper += Upper(c);
+  const std::string upper = AsciiUppered(extension);
   for (const char* known : {".VSL", ".FLI", ".TXT", ".TGA", ".GIF", ".PCX", ".FLC"}) {
     if (upper == known) return true;
   }

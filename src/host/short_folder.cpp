@@ -3,24 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include "host/ascii_case.h"
 #include "host/file_signature.h"
 #include "host/short_names.h"
 
 namespace vistrel::host {
-
-namespace {
-
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-std::string Uppered(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
-}  // namespace
 
 std::vector<ShortEntry> ShortFolder(const std::string& host_dir) {
   std::vector<FolderName> names;
@@ -48,7 +35,7 @@ std::vector<ShortEntry> ShortFolder(const std::string& host_dir) {
 }
 
 bool FindShortEntry(const std::string& host_dir, const std::string& name, std::string& host_name) {
-  const std::string wanted = Uppered(name);
+  const std::string wanted = AsciiUppered(name);
   for (const ShortEntry& entry : ShortFolder(host_dir)) {
     if (entry.short_name == wanted) {
       host_name = entry.host_name;

@@ -4,6 +4,8 @@
 #include <numeric>
 #include <set>
 
+#include "host/ascii_case.h"
+
 namespace vistrel::host {
 
 namespace {
@@ -16,16 +18,6 @@ bool DosCharacter(char c) {
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
 
-char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-}
-
-std::string Uppered(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) c = Upper(c);
-  return out;
-}
-
 // A part of a long name as DOS can spell it: blanks and points dropped (DOS names have none),
 // other characters it refuses (`+`, `[`, the bytes of non-ASCII letters) written as `_`.
 std::string Spelt(std::string_view part, size_t max) {
@@ -33,7 +25,7 @@ std::string Spelt(std::string_view part, size_t max) {
   for (char c : part) {
     if (out.size() == max) break;
     if (c == ' ' || c == '.') continue;
-    out += DosCharacter(c) ? Upper(c) : '_';
+    out += DosCharacter(c) ? AsciiUpper(c) : '_';
   }
   return out;
 }
@@ -82,8 +74,8 @@ std::vector<std::string> ShortNames(const std::vector<FolderName>& entries) {
   for (size_t i : order) {
     const FolderName& entry = entries[i];
     if (entry.kind_extension.empty() && IsShortName(entry.name) &&
-        taken.insert(Uppered(entry.name)).second) {
-      out[i] = Uppered(entry.name);
+        taken.insert(AsciiUppered(entry.name)).second) {
+      out[i] = AsciiUppered(entry.name);
     } else {
       made_up.push_back(i);
     }

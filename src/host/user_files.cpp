@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/ascii_case.h"
 #include "host/file_signature.h"
 #include "host/short_folder.h"
 #include "host/short_names.h"
@@ -17,18 +18,6 @@ bool IsPlayable(const std::string& short_name) {
   if (dot == std::string::npos) return false;
   const std::string extension = short_name.substr(dot);
   return KnownExtension(extension) && extension != ".TXT";  // scripts are not played by folder
-}
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
-// Name order as the directory search gives it: without regard to case, then by bytes.
-bool NameOrder(const std::string& a, const std::string& b) {
-  std::string la = a, lb = b;
-  std::transform(la.begin(), la.end(), la.begin(), Lower);
-  std::transform(lb.begin(), lb.end(), lb.begin(), Lower);
-  return la != lb ? la < lb : a < b;
 }
 
 // The first drive letter neither --drive nor the host has given; C: is left to shows written for
@@ -75,7 +64,7 @@ bool BringIn(const std::string& path, Options& options, UserFile& out) {
   const std::string drive = std::string(1, letter) + ":";
   std::vector<ShortEntry> entries = ShortFolder(folder);
   std::sort(entries.begin(), entries.end(), [](const ShortEntry& a, const ShortEntry& b) {
-    return NameOrder(a.host_name, b.host_name);
+    return DosNameOrder(a.host_name, b.host_name);
   });
   for (const ShortEntry& entry : entries) {
     if (out.folder ? !IsPlayable(entry.short_name) : entry.host_name != name) continue;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/short_folder.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
@@ -19,15 +20,11 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
-
 bool SameIgnoringCase(const std::string& a, const char* b) {
   size_t n = std::strlen(b);
   if (a.size() != n) return false;
   for (size_t i = 0; i < n; ++i) {
-    if (Lower(a[i]) != Lower(b[i])) return false;
+    if (host::AsciiLower(a[i]) != host::AsciiLower(b[i])) return false;
   }
   return true;
 }

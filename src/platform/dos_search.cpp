@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ascii_case.h"
 #include "host/short_folder.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
@@ -17,10 +18,6 @@
 namespace vistrel::platform {
 
 namespace {
-
-char Lower(char c) {
-  return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-}
 
 // One part (name or extension) against its pattern part.
 bool MatchPart(const std::string& pattern, const std::string& text) {
@@ -33,7 +30,7 @@ bool MatchPart(const std::string& pattern, const std::string& text) {
       return pattern.find_first_not_of('?', i) == std::string::npos ||
              (pattern.find_first_not_of('?', i) == pattern.find('*', i));
     }
-    if (p != '?' && Lower(p) != Lower(text[i])) return false;
+    if (p != '?' && host::AsciiLower(p) != host::AsciiLower(text[i])) return false;
   }
   return i == text.size();
 }
@@ -43,12 +40,6 @@ void SplitExtension(const std::string& s, std::string& name, std::string& ext, b
   has_dot = dot != std::string::npos;
   name = has_dot ? s.substr(0, dot) : s;
   ext = has_dot ? s.substr(dot + 1) : std::string();
-}
-
-std::string Lowered(const std::string& s) {
-  std::string out = s;
-  for (char& c : out) c = Lower(c);
-  return out;
 }
 
 void Fill(ffblk* block, const std::string& name, uint32_t size) {
@@ -63,27 +54,24 @@ void Fill(ffblk* block, const std::string& name, uint32_t size) {
 // made for the user's files, else by their own.
 void ListFolder(const std::string& host_dir, bool short_names, const char* file,
                 std::vector<std::pair<std::string, uint32_t>>& matches) {
+  std::vector<host::ShortEntry> entries;
   if (short_names) {
     // The folder of a file the user gave: its entries as DOS sees them, under short names.
-    for (const host::ShortEntry& entry : host::ShortFolder(host_dir)) {
-      if (!DosWildcardMatch(file, entry.short_name)) continue;
-      struct stat st {};
-      if (::stat((host_dir + "/" + entry.host_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        continue;
-      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
-      matches.emplace_back(entry.short_name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
-    }
+    entries = host::ShortFolder(host_dir);
   } else if (DIR* d = ::opendir(host_dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
       std::string name = e->d_name;
-      if (name.empty() || name[0] == '.') continue;  // hidden on the host
-      if (!DosWildcardMatch(file, name)) continue;
-      struct stat st {};
-      if (::stat((host_dir + "/" + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-      if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
-      matches.emplace_back(name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
+      if (!name.empty() && name[0] != '.') entries.push_back({name, name});  // dot: hidden
     }
     ::closedir(d);
+  }
+  for (const host::ShortEntry& entry : entries) {
+    if (!DosWildcardMatch(file, entry.short_name)) continue;
+    struct stat st {};
+    if (::stat((host_dir + "/" + entry.host_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    if (machine().dos().hidden(st.st_dev, st.st_ino)) continue;
+    matches.emplace_back(entry.short_name, uint32_t(std::min<off_t>(st.st_size, UINT32_MAX)));
   }
 }
 
@@ -124,10 +112,8 @@ int findfirst(const char* pattern, ffblk* block, int /*attrib*/) {
     }
     ListFolder(host_dir, machine().dos().short_names_on(dir.c_str()), file, matches);
   }
-  std::sort(matches.begin(), matches.end(), [](const auto& a, const auto& b) {
-    std::string la = Lowered(a.first), lb = Lowered(b.first);
-    return la != lb ? la < lb : a.first < b.first;
-  });
+  std::sort(matches.begin(), matches.end(),
+            [](const auto& a, const auto& b) { return host::DosNameOrder(a.first, b.first); });
   if (matches.empty()) {
     errno = 2;
     return -1;

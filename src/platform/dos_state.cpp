@@ -6,18 +6,10 @@
 #include <algorithm>
 #include <csignal>
 
+#include "host/ascii_case.h"
 #include "platform/machine.h"
 
 namespace vistrel::platform {
-
-namespace {
-
-std::string Uppered(std::string s) {
-  for (char& c : s) c = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
-  return s;
-}
-
-}  // namespace
 
 DosState::DosState(Machine& machine)
     : machine_(machine),
@@ -25,7 +17,7 @@ DosState::DosState(Machine& machine)
       short_name_drives_(machine.options().short_name_drives),
       shown_names_(machine.options().user_names) {
   for (const auto& [path, contents] : machine.options().made_files)
-    made_files_[Uppered(path)] = contents;
+    made_files_[host::AsciiUppered(path)] = contents;
   Pc& pc = machine_.pc();
   pc.add_dos_hook([this] {
     if (break_checking_) deliver_break();
@@ -127,14 +119,14 @@ void DosState::deliver_break() {
 namespace vistrel::platform {
 
 const std::string* DosState::made_file(const char* dos_path) const {
-  auto it = made_files_.find(Uppered(dos_path));
+  auto it = made_files_.find(host::AsciiUppered(dos_path));
   return it == made_files_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> DosState::made_files_in(const std::string& dos_dir) const {
   std::vector<std::string> names;
   if (dos_dir.size() < 2 || dos_dir[1] != ':') return names;  // made files lie on a drive
-  const std::string dir = Uppered(dos_dir);
+  const std::string dir = host::AsciiUppered(dos_dir);
   for (const auto& entry : made_files_) {
     const std::string& path = entry.first;
     if (path.size() > dir.size() && path.compare(0, dir.size(), dir) == 0 &&
