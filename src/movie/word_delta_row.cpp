@@ -24,6 +24,17 @@ bool DetectWideStores() {
 
 const bool kWideStores = DetectWideStores();
 
+bool DetectBlockStores() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+const bool kBlockStores = DetectBlockStores();
+
 }  // namespace
 
 void PlainPackets(PacketRun& run) {
@@ -43,8 +54,15 @@ bool HasWidePacketStores() {
   return kWideStores;
 }
 
+bool HasBlockPacketStores() {
+  return kBlockStores;
+}
+
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets) {
-  return WordDeltaPackets(in, out, packets, kWideStores ? PacketStores::Wide : PacketStores::Plain);
+  return WordDeltaPackets(in, out, packets,
+                          kWideStores    ? PacketStores::Wide
+                          : kBlockStores ? PacketStores::Blocks
+                                         : PacketStores::Plain);
 }
 
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
@@ -57,6 +75,8 @@ uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
                 0,       packets};
   if (stores == PacketStores::Wide && kWideStores)
     WidePackets(run);
+  else if (stores == PacketStores::Blocks && kBlockStores)
+    BlockPackets(run);
   else
     PlainPackets(run);
   in.left -= uint32_t(run.s - in.p);
