@@ -68,7 +68,7 @@ uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets) {
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
                           PacketStores stores) {
   if (out.drop != 0 || out.pos == nullptr) return 0;
-  const uint32_t readable = std::min<uint32_t>(in.left, uint32_t(in.window_end - in.p));
+  const uint32_t readable = uint32_t(in.end - in.p);
   if (readable < LONGEST_PACKET) return 0;
   PacketRun run{in.p,    in.p + (readable - LONGEST_PACKET),
                 out.pos, std::min(out.room, out.window_left),
@@ -79,7 +79,6 @@ uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
     BlockPackets(run);
   else
     PlainPackets(run);
-  in.left -= uint32_t(run.s - in.p);
   in.p = run.s;
   out.pos = run.d;
   out.room -= run.used;

@@ -57,7 +57,7 @@ Outcome Decode(PacketStores stores, const Bytes& in, uint32_t readable, uint32_t
   out.room = space;
   o.decoded = WordDeltaPackets(input, out, packets, stores);
   o.read = uint32_t(input.p - in.data());
-  EXPECT_EQ(input.left, readable - o.read);
+  EXPECT_EQ(input.left(), readable - o.read);
   o.written = uint32_t(out.pos - o.row.data());
   EXPECT_EQ(out.room, space - o.written);
   return o;
