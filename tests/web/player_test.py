@@ -447,6 +447,37 @@ def folders(build, web, root):
     with open(os.path.join(listed, "LIST.TXT"), "w") as f:
         f.write("A.TGA\r\nB.GIF\r\nC\\D.PCX\r\nMYPICT~1.GIF\r\n")
     expected[pictures] = run_native(build, listed, ["LIST.TXT"])
+    # A script that names the show's files by their own long names (blanks, more than 8.3, in
+    # a sub-folder, a LINK to a script without its extension), beside a text that is no script
+    # and after a comment line: it reads as the script and plays the files DOS knows by their
+    # short names, as the same script written with those names plays natively.
+    long_names = os.path.join(shows, "long-names")
+    write_picture(build, os.path.join(long_names, "Opening Titles.gif"))
+    write_picture(build, os.path.join(long_names, "LongFileName.pcx"), "pcx", size=("640", "480"))
+    write_picture(build, os.path.join(long_names, "PICS", "Title Card.tga"), "tga")
+    scripts = {"A.TXT": ("About the party.\r\n", "About the party.\r\n"),
+               "PLAY.TXT": ("# Our party show\r\nOpening Titles.gif P1\r\n"
+                            "  longfilename.PCX P1 # the big one\r\nPICS\\Title Card.tga P1\r\n"
+                            "LINK more/Part Two\r\n",
+                            "# Our party show\r\nOPENIN~1.GIF P1\r\n  LONGFI~1.PCX P1 # the big one\r\n"
+                            "PICS\\TITLEC~1.TGA P1\r\nLINK MORE\\PARTTW~1.TXT\r\n"),
+               os.path.join("more", "Part Two.txt"): ("Opening Titles.gif P1\r\n",
+                                                      "OPENIN~1.GIF P1\r\n")}
+    short_names = os.path.join(root, "short-names")
+    for name, (text, dos_text) in scripts.items():
+        os.makedirs(os.path.dirname(os.path.join(long_names, name)), exist_ok=True)
+        with open(os.path.join(long_names, name), "w", newline="") as f:
+            f.write(text)
+        dos_name = {"A.TXT": "A.TXT", "PLAY.TXT": "PLAY.TXT"}.get(name, "MORE/PARTTW~1.TXT")
+        os.makedirs(os.path.dirname(os.path.join(short_names, dos_name)), exist_ok=True)
+        with open(os.path.join(short_names, dos_name), "w", newline="") as f:
+            f.write(dos_text)
+    for name, dos_name in (("Opening Titles.gif", "OPENIN~1.GIF"),
+                           ("LongFileName.pcx", "LONGFI~1.PCX"),
+                           ("PICS/Title Card.tga", "PICS/TITLEC~1.TGA")):
+        os.makedirs(os.path.dirname(os.path.join(short_names, dos_name)), exist_ok=True)
+        shutil.copy(os.path.join(long_names, name), os.path.join(short_names, dos_name))
+    expected[long_names] = run_native(build, short_names, ["PLAY.TXT"])
     failures = []
     with Server(root) as server, Browser() as browser:
         for folder, (status, _, lines) in expected.items():

@@ -124,8 +124,8 @@ var Vistrel = (function () {
   }
 
   // Writes the show's files, each {path, bytes}, into the emulated DOS folder under the names
-  // DOS gives them (`my picture.gif` is MYPICT~1.GIF), sub-folders kept; gives the DOS path of
-  // each file by its own.
+  // DOS gives them (`my picture.gif` is MYPICT~1.GIF), sub-folders kept, its scripts naming
+  // them so; gives the DOS path of each file by its own.
   function placeShowFiles(m, list) {
     var FS = m.FS;
     var children = {};
@@ -145,15 +145,21 @@ var Vistrel = (function () {
     });
     var dosPaths = {};
     list.forEach(function (f) {
+      f.dos = f.parts.map(function (name, i) {
+        return shortOf[f.parts.slice(0, i + 1).join('/')];
+      });
+      if (f.parts.length) dosPaths[f.parts.join('/')] = f.dos.join('\\');
+    });
+    // Its scripts name the files by the names DOS has for them.
+    VistrelShowFiles.bringInScripts(list, dosPaths);
+    list.forEach(function (f) {
       if (!f.parts.length) return;
-      var dos = f.parts.map(function (name, i) { return shortOf[f.parts.slice(0, i + 1).join('/')]; });
       var at = SHOW_FOLDER;
-      dos.forEach(function (name, i) {
+      f.dos.forEach(function (name, i) {
         at += '/' + name;
-        if (i + 1 < dos.length && !FS.analyzePath(at).exists) FS.mkdir(at);
+        if (i + 1 < f.dos.length && !FS.analyzePath(at).exists) FS.mkdir(at);
       });
       FS.writeFile(at, f.bytes);
-      dosPaths[f.parts.join('/')] = dos.join('\\');
     });
     return dosPaths;
   }
@@ -491,7 +497,7 @@ var Vistrel = (function () {
 
     function start() {
       if (run.ended) return;
-      var words = options.playList ? [] : playWords(options.play);
+      var words = options.playList || options.choose ? [] : playWords(options.play);
       if (!words) {
         host.print('vistrel: not a plain name of the show\'s folder: ' + options.play + '\n');
         finish(64);
@@ -526,8 +532,11 @@ var Vistrel = (function () {
           }, function () { return null; });
         })).then(function (loaded) {
           if (run.ended) return;
-          var dosPaths = placeShowFiles(m, loaded.filter(Boolean));
-          if (options.playList) words = [playListLine(FS, options.playList, dosPaths)];
+          var placed = loaded.filter(Boolean);
+          var dosPaths = placeShowFiles(m, placed);
+          var playList = options.choose ? VistrelShowFiles.choosePlay(placed, dosPaths)
+                                        : options.playList;
+          if (playList) words = [playListLine(FS, playList, dosPaths)];
           (function mark(dir) {
             FS.readdir(dir).forEach(function (name) {
               if (name === '.' || name === '..') return;
