@@ -596,16 +596,20 @@ def touch(build, web, root):
                                 ".getBoundingClientRect(); return [r.x + r.width / 2, "
                                 "r.y + r.height / 2]; })()")
 
+        # Each event carries the time a finger would make it at, however late a busy machine
+        # sends it: the page judges a gesture by those times.
         def gesture(dx, hold):
-            browser.page("Input.dispatchTouchEvent", type="touchStart",
+            start = time.time()
+            browser.page("Input.dispatchTouchEvent", type="touchStart", timestamp=start,
                          touchPoints=[{"x": x, "y": y}])
             steps = 5
             for i in range(1, steps + 1):
                 if dx:
                     browser.page("Input.dispatchTouchEvent", type="touchMove",
+                                 timestamp=start + hold * i / steps,
                                  touchPoints=[{"x": x + dx * i / steps, "y": y}])
-                time.sleep(hold / steps)
-            browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            browser.page("Input.dispatchTouchEvent", type="touchEnd", timestamp=start + hold,
+                         touchPoints=[])
 
         wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
         gesture(0, 0.05)

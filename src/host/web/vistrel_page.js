@@ -278,31 +278,31 @@ var Vistrel = (function () {
       listen(box, 'contextmenu', function (e) { e.preventDefault(); });
       // Touch: a tap goes on as Enter does, a swipe to the right goes back, a long press
       // stops as S. The touch's own mouse events are not sent: a tap is not a left button.
+      // A gesture is known once the finger leaves (a press may yet become a swipe), and it is
+      // judged by the times the events carry, not by when the page gets to them: a tap on a
+      // busy machine stays a tap however late its end is handled.
       var touch = null;
       listen(box, 'touchstart', function (e) {
         var t = e.changedTouches[0];
-        touch = {x: t.clientX, y: t.clientY, long: false};
-        touch.timer = setTimeout(function () {
-          touch.long = true;
-          press('s');
-        }, LONG_PRESS_MS);
+        touch = {x: t.clientX, y: t.clientY, at: e.timeStamp, moved: false};
       });
       listen(box, 'touchmove', function (e) {
         var t = e.changedTouches[0];
         if (touch && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > TAP_SLOP_PX) {
-          clearTimeout(touch.timer);
+          touch.moved = true;
         }
       });
+      listen(box, 'touchcancel', function () { touch = null; });
       listen(box, 'touchend', function (e) {
         if (!touch) return;
         e.preventDefault();
         canvas.focus();
-        clearTimeout(touch.timer);
         var t = e.changedTouches[0];
         var dx = t.clientX - touch.x, dy = t.clientY - touch.y;
-        if (!touch.long) {
-          if (dx > SWIPE_PX && Math.abs(dy) < dx) press('Backspace');
-          else if (Math.hypot(dx, dy) <= TAP_SLOP_PX) press('Enter');
+        if (dx > SWIPE_PX && Math.abs(dy) < dx) {
+          press('Backspace');
+        } else if (!touch.moved && Math.hypot(dx, dy) <= TAP_SLOP_PX) {
+          press(e.timeStamp - touch.at >= LONG_PRESS_MS ? 's' : 'Enter');
         }
         touch = null;
       });
