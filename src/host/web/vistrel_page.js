@@ -415,17 +415,7 @@ var Vistrel = (function () {
         setTimeout(function () {
           offered[path] = false;
           if (run.stopping || !FS.analyzePath(path).exists) return;
-          // The emulated system's umask is 0777, so a file the program made with the mode
-          // its umask allows (an export does) may be closed to everyone: it is read as the
-          // owner of everything here.
-          var permissions = FS.ignorePermissions;
-          FS.ignorePermissions = true;
-          var bytes;
-          try {
-            bytes = FS.readFile(path);
-          } finally {
-            FS.ignorePermissions = permissions;
-          }
+          var bytes = FS.readFile(path);
           if (options.onFile) options.onFile(name, bytes);
           else offerDownload(name.replace(/^.*\//, ''), bytes);
         }, 0);
