@@ -547,6 +547,9 @@ def controls(build, web, root):
                                  "(document.getElementById('vistrel-panel'))")
         if panel != ["log", "polite"]:
             failures.append(f"the message panel's role and aria-live: {panel}")
+        role = browser.evaluate("document.getElementById('vistrel-canvas').getAttribute('role')")
+        if role != "img":
+            failures.append(f"the picture's role: {role!r}")
         # A key pressed while an item loads is not its own: each step waits for the item to
         # be on the screen (a second of the picture, a few frames of the movie).
         if wait_status(browser, failures, "the first picture", HELD_PICTURE % "A"):
@@ -554,6 +557,19 @@ def controls(build, web, root):
                                      ".getAttribute('aria-label')")
             if "A.GIF" not in label or "A.GIF" not in browser.evaluate("document.title"):
                 failures.append(f"label {label!r}, title {browser.evaluate('document.title')!r}")
+        # Full screen and back, as a person's click does it (a page may ask for it only then):
+        # the picture fills the screen's height at 4:3.
+        fitted = ("(function (c) { var h = c.parentElement.clientHeight; return "
+                  "parseInt(c.style.height) === h && Math.abs(parseInt(c.style.width) - h * 4 / 3)"
+                  " <= 1; })(document.getElementById('vistrel-canvas'))")
+        for wanted in ("vistrel-screen", None):
+            browser.page("Runtime.evaluate", userGesture=True,
+                         expression="document.getElementById('vistrel-full').click()")
+            try:
+                browser.wait_for("(document.fullscreenElement && document.fullscreenElement.id) "
+                                 f"=== {json.dumps(wanted)} && {fitted}", timeout=10)
+            except TimeoutError:
+                failures.append(f"the full screen button: {wanted or 'back'} did not come")
         click("next")
         if wait_status(browser, failures, "next, to the movie", PLAYING_MOVIE):
             click("stop")
@@ -614,6 +630,9 @@ def touch(build, web, root):
         wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
         gesture(0, 0.05)
         wait_status(browser, failures, "a tap, to the movie", PLAYING_MOVIE)
+        if not browser.evaluate("document.activeElement === "
+                                "document.getElementById('vistrel-canvas')"):
+            failures.append("a tap did not give the picture the focus")
         gesture(0, 1.0)
         wait_status(browser, failures, "a long press", "/stopped/.test(s)")
         gesture(200, 0.2)
