@@ -282,6 +282,9 @@ def keyboard(build, web, root):
         click("canvas")
         if not browser.evaluate("document.activeElement === document.querySelector('canvas')"):
             failures.append("a click on the picture did not give it the focus")
+        outline = browser.evaluate("getComputedStyle(document.querySelector('canvas')).outlineStyle")
+        if outline in ("none", ""):
+            failures.append("the focused picture does not show its focus")
         # Ctrl = 2 in the protocol's modifier bits.
         for key, code, mods, key_code in (("F12", "F12", 0, 123), ("F11", "F11", 0, 122),
                                           ("l", "KeyL", 2, 76), ("Tab", "Tab", 0, 9)):
@@ -290,6 +293,9 @@ def keyboard(build, web, root):
                 failures.append(f"{key} (modifiers {mods}) on the picture was taken from the browser")
         if browser.evaluate("document.activeElement === document.querySelector('canvas')"):
             failures.append("Tab did not move the focus away from the picture")
+        elif browser.evaluate("getComputedStyle(document.querySelector('canvas')).outlineStyle")\
+                != "none":
+            failures.append("the picture shows the focus it no longer has")
         time.sleep(0.3)
         if browser.evaluate("ended") is not None:
             failures.append("a browser key reached the show")
