@@ -15,7 +15,8 @@
 
 namespace vistrel::fuzz {
 
-// The folder the targets write their inputs to, made once and removed when the fuzzer ends.
+// The folder the targets write their inputs to, made once and removed when the fuzzer ends by
+// itself (libFuzzer leaves at once on a signal).
 // It is in memory where the host has a memory file system: most inputs rewrite the one file,
 // and a disk file system's flush of a rewritten file when it is closed costs several times more
 // than reading and drawing the picture in it.
