@@ -32,15 +32,25 @@ void PictureSpool::put(Picture& picture, uint64_t start_ms, uint64_t end_ms) {
   entry.start_ms = start_ms;
   entry.end_ms = end_ms;
   entry.same = !coder_.code(picture, entry.coded);
-  entry.at = bytes_;
   entry.size = uint32_t(entry.coded.codes.size());
-  // Always at the end: a replay reads from elsewhere in the file.
-  if (entry.size != 0 &&
-      (std::fseek(file_, 0, SEEK_END) != 0 ||
-       std::fwrite(entry.coded.codes.data(), 1, entry.size, file_) != entry.size)) {
-    throw SpoolError(errno ? errno : EIO);
+  if (entry.same) {
+    // Nothing to read back.
+  } else if (entry.coded.codes == last_codes_) {
+    // The indices of the frame before, in another table (a palette cycle, a fade): its codes
+    // serve again.
+    entry.at = last_at_;
+  } else {
+    entry.at = bytes_;
+    // Always at the end: a replay reads from elsewhere in the file.
+    if (entry.size != 0 &&
+        (std::fseek(file_, 0, SEEK_END) != 0 ||
+         std::fwrite(entry.coded.codes.data(), 1, entry.size, file_) != entry.size)) {
+      throw SpoolError(errno ? errno : EIO);
+    }
+    bytes_ += entry.size;
+    last_at_ = entry.at;
+    std::swap(last_codes_, entry.coded.codes);
   }
-  bytes_ += entry.size;
   // Given back, not kept: a long run's entries would otherwise hold every frame's codes.
   std::vector<uint8_t>().swap(entry.coded.codes);
   entries_.push_back(std::move(entry));

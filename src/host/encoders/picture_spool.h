@@ -47,6 +47,8 @@ class PictureSpool {
   GifFrameCoder coder_;
   std::vector<Entry> entries_;
   uint64_t bytes_ = 0;
+  std::vector<uint8_t> last_codes_;  // of the last codes written, at last_at_
+  uint64_t last_at_ = 0;
 };
 
 }  // namespace vistrel::host
