@@ -44,12 +44,13 @@ TEST(PictureSpool, GivesBackEveryPictureWithItsTimesAndKeepsOnlyWhatChanged) {
       rings,
       WithSquare(rings, 10, 10),  // a small change
       WithSquare(rings, 11, 10),
-      Rings(320, 200, 1),     // every colour turned
-      Rings(320, 200, 1, 3),  // a fade: new colours, every pixel keeps its index
-      Rings(320, 200, 1, 3),  // the same again
-      Rings(640, 480, 5),     // a larger screen
-      Rings(160, 120, 7),     // and a smaller one
-      Rings(320, 200, 2),     // back to the first size
+      Rings(320, 200, 1),
+      Rings(320, 200, 2),                         // a palette cycle
+      Rings(320, 200, 2, 3),                      // a fade
+      WithSquare(Rings(320, 200, 2, 3), 30, 30),  // drawn on after both
+      Rings(640, 480, 5),                         // a larger screen
+      Rings(160, 120, 7),                         // and a smaller one
+      Rings(320, 200, 2),                         // back to the first size
   };
   PictureSpool spool;
   std::vector<uint64_t> sizes;
@@ -60,11 +61,11 @@ TEST(PictureSpool, GivesBackEveryPictureWithItsTimesAndKeepsOnlyWhatChanged) {
     sizes.push_back(spool.bytes() - before);
   }
   EXPECT_EQ(spool.size(), put.size());
-  // A picture is 192,000 bytes: a moved square costs a small share of it, a fade its table
-  // alone (in memory), the same picture again nothing.
+  // A picture is 192,000 bytes: a moved square costs a small share of it, a palette cycle and a
+  // fade their pairs of colours (six bytes for each of the 200).
   EXPECT_LT(sizes[2], 1'000u);
-  EXPECT_EQ(sizes[4], 0u);
-  EXPECT_EQ(sizes[5], 0u);
+  EXPECT_EQ(sizes[4], 1'200u);
+  EXPECT_EQ(sizes[5], 1'200u);
 
   size_t i = 0;
   spool.replay([&](const Picture& picture, uint64_t start_ms, uint64_t end_ms) {
