@@ -1,8 +1,11 @@
 #include "fuzz_run.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "control/fatal_error.h"
@@ -31,7 +34,6 @@ namespace {
 constexpr uint16_t kEsc = 0x011B;
 
 test::TestMachine* g_machine = nullptr;
-test::TempDir* g_scratch = nullptr;
 uint64_t g_deadline_ns = 0;
 
 void TypeEscAtDeadline() {
@@ -57,11 +59,28 @@ void ResetItemState() {
 
 }  // namespace
 
+test::TempDir& Scratch() {
+  // Made on the heap and never destroyed, so that no other static's destructor can find it
+  // gone; only its files are removed.
+  static test::TempDir* dir = [] {
+    std::error_code error;
+    const bool in_memory = std::getenv("TMPDIR") == nullptr &&
+                           std::filesystem::is_directory("/dev/shm", error) &&
+                           access("/dev/shm", W_OK | X_OK) == 0;
+    auto* made = in_memory ? new test::TempDir("/dev/shm") : new test::TempDir;
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(Scratch().path(), ignored);
+    });
+    return made;
+  }();
+  return *dir;
+}
+
 void StartProgram() {
   if (g_machine != nullptr) return;
   // The scratch folder is named by its full path: the fuzzer's own folders may be relative to
   // the current directory, which must stay as it is.
-  g_scratch = new test::TempDir;
   host::Options options;
   // 1 MiB of EMS holds any picture of up to a million pixels: larger ones take the same paths,
   // only longer (the emulated EMS clears every page it hands out).
@@ -101,7 +120,7 @@ void ChooseScreen(uint8_t choice) {
 
 std::string WriteScratch(const char* name, const uint8_t* data, size_t size) {
   StartProgram();
-  std::string path = g_scratch->path(name);
+  std::string path = Scratch().path(name);
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size > 0) std::fwrite(data, 1, size, f);
     std::fclose(f);
@@ -115,7 +134,7 @@ int PlayOn(const char* name, const uint8_t* data, size_t size, const char* comma
   platform::Machine& m = g_machine->machine();
   ResetItemState();
   g_deadline_ns = m.clock().now_ns() + uint64_t(budget_ms) * 1'000'000;
-  std::string text = g_scratch->path(command) + ' ';
+  std::string text = Scratch().path(command) + ' ';
   text.resize(std::max<size_t>(text.size() + 1, 128), '\0');
   int status = 0;
   try {

@@ -11,8 +11,15 @@
 
 #include "image/image_item.h"
 #include "platform/machine.h"
+#include "support/test_machine.h"
 
 namespace vistrel::fuzz {
+
+// The folder the targets write their inputs to, made once and removed when the fuzzer ends.
+// It is in memory where the host has a memory file system: most inputs rewrite the one file,
+// and a disk file system's flush of a rewritten file when it is closed costs several times more
+// than reading and drawing the picture in it.
+test::TempDir& Scratch();
 
 // Memory, mouse and display set up once, as main does before it calls the play list.
 void StartProgram();

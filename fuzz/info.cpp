@@ -4,27 +4,22 @@
 #include <cstdio>
 #include <string>
 
+#include "fuzz_run.h"
 #include "host/options.h"
 #include "inspect/info_output.h"
 #include "inspect/inspect_file.h"
-#include "support/test_machine.h"
 
 namespace {
 
 constexpr const char* kNames[] = {"F.FLI", "F.FLC", "F.VSL", "F.GIF", "F.PCX", "F.TGA", "F.TXT"};
 constexpr size_t kKinds = sizeof kNames / sizeof kNames[0];
 
-vistrel::test::TempDir& Scratch() {
-  static auto* dir = new vistrel::test::TempDir;
-  return *dir;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vistrel;
   if (size < 1) return 0;
-  const std::string path = Scratch().path(kNames[data[0] % kKinds]);
+  const std::string path = fuzz::Scratch().path(kNames[data[0] % kKinds]);
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     if (size > 1) std::fwrite(data + 1, 1, size - 1, f);
     std::fclose(f);

@@ -10,9 +10,8 @@ uint64_t RoundToParagraph(uint32_t bytes) {
 }
 }  // namespace
 
-FarHeap::FarHeap(Pc& pc, uint32_t bytes)
-    : bytes_(new uint8_t[bytes == 0 ? 1 : bytes]()), size_(bytes) {
-  if (bytes > 0) pc.map_region(kFarHeapLinear, bytes, bytes_.get(), "conventional memory");
+FarHeap::FarHeap(Pc& pc, uint32_t bytes) : bytes_(bytes), size_(bytes) {
+  if (bytes > 0) pc.map_region(kFarHeapLinear, bytes, bytes_.data(), "conventional memory");
 }
 
 uint8_t* FarHeap::allocate(uint32_t bytes) {
@@ -25,12 +24,12 @@ uint8_t* FarHeap::allocate(uint32_t bytes) {
   }
   if (start > size_ || size_ - start < need) return nullptr;
   used_[start] = uint32_t(need);
-  return bytes_.get() + start;
+  return bytes_.data() + start;
 }
 
 void FarHeap::release(uint8_t* block) {
   if (block == nullptr) return;
-  uintptr_t base = reinterpret_cast<uintptr_t>(bytes_.get());
+  uintptr_t base = reinterpret_cast<uintptr_t>(bytes_.data());
   uintptr_t at = reinterpret_cast<uintptr_t>(block);
   auto it = at >= base && at - base < size_ ? used_.find(uint32_t(at - base)) : used_.end();
   if (it == used_.end()) throw std::logic_error("farfree of a block that was not allocated");

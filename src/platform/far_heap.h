@@ -5,9 +5,9 @@
 // fit from the lowest address.
 #include <cstdint>
 #include <map>
-#include <memory>
 
 #include "platform/pc.h"
+#include "platform/zeroed_block.h"
 
 namespace vistrel::platform {
 
@@ -22,7 +22,7 @@ class FarHeap {
   uint32_t size() const { return size_; }
 
  private:
-  std::unique_ptr<uint8_t[]> bytes_;
+  ZeroedBlock bytes_;  // untouched until the program writes to it
   uint32_t size_;
   std::map<uint32_t, uint32_t> used_;  // offset -> size, in bytes rounded up to paragraphs
 };

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "e2e/export_support.h"
 #include "e2e/fli_run_support.h"
@@ -48,6 +49,30 @@ TEST(ExportFormats, AFailedWriteEndsTheRunWithItsStatusAndNoFile) {
     EXPECT_EQ(r.status, 69) << r.err;
     EXPECT_NE(r.err.find("cannot write " + full), std::string::npos) << r.err;
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+  }
+}
+
+// A disk that fills while the run plays ends the run there, not at its end: the pictures go to
+// the encoder (and the file) as they are shown. A file-size limit stands in for the full disk;
+// frames.log, far smaller than the limit, tells how far the run got.
+TEST(ExportFormats, AWriteThatFailsWhileTheRunPlaysEndsItThere) {
+  TempDir dir;
+  WriteShowFiles(dir);
+  for (const char* format : kFormats) {
+    SCOPED_TRACE(format);
+    const std::string name = std::string("show.") + format;
+    const std::string run =
+        "--headless --virtual-clock --stop-after=60 --frames=frames --export=" + name + " A.FLI L0";
+    ProgramResult r = RunProgram(
+        "/bin/sh", {"-c", "ulimit -f 64 && trap '' XFSZ && cd \"$1\" && exec \"$0\" " + run,
+                    VISTREL_BINARY, dir.path()});
+    EXPECT_EQ(r.status, 69) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + name), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.path(name)));
+    const std::vector<ShownPicture> shown = ReadFramesLog(dir.path("frames"));
+    ASSERT_FALSE(shown.empty());
+    EXPECT_LT(shown.back().ms, 20'000);
+    std::filesystem::remove_all(dir.path("frames"));
   }
 }
 

@@ -106,8 +106,9 @@ std::vector<OpenTemporary> OpenTemporaries(pid_t pid, const std::string& folder)
   return found;
 }
 
-// Waits until the pictures spooled during the run are read back, which is when the encoding
-// has begun: the spool is read from its start. False when that is not seen in time.
+// Waits until the pictures kept during the run are read back, which is when the encoding
+// starts again on a larger screen after the run, or when a GIF is written: the spool is read
+// from its start. False when that is not seen in time.
 bool WaitForEncoding(pid_t pid, const std::string& folder) {
   const auto until = Clock::now() + std::chrono::seconds(120);
   while (Clock::now() < until) {
@@ -124,8 +125,8 @@ std::vector<std::string> LeftBehind(const TempDir& dir) {
   std::vector<std::string> left;
   for (const fs::directory_entry& e : fs::directory_iterator(dir.path())) {
     const std::string name = e.path().filename().string();
-    if (name != "A.FLI" && name != "B.GIF" && name != "run.out" && name != "run.err" &&
-        name != "tmp") {
+    if (name != "A.FLI" && name != "B.GIF" && name != "LONG.TXT" && name != "run.out" &&
+        name != "run.err" && name != "tmp") {
       left.push_back(name);
     }
   }
@@ -148,17 +149,28 @@ std::vector<std::string> LongRun(const std::string& name, double seconds) {
           "--export=" + name, "A.FLI",           "L0"};
 }
 
+// A show whose last picture is on a larger screen than the rest: the WebP and video encoders,
+// which took the pictures while the run played, start again on the larger canvas once the run
+// has ended, with every picture so far. `passes` of A.FLI's three pictures make that last long
+// enough for a signal to come in the middle of it.
+std::vector<std::string> GrowingRun(const TempDir& dir, const std::string& name, int passes) {
+  dir.write("LONG.TXT", "A.FLI L" + std::to_string(passes) + "\nB.GIF P1\n");
+  return {"--headless", "--virtual-clock", "--export=" + name, "LONG.TXT"};
+}
+
 TEST(ExportStop, ASignalDuringTheEncodingEndsItWithinASecondWithTheBreakStatusAndNoFile) {
   struct Case {
     const char* format;
     int signal;
+    int passes;  // each frame of WebP costs far less than one of video
   };
-  for (const Case c : {Case{"webp", SIGHUP}, Case{"mp4", SIGTERM}, Case{"webm", SIGINT}}) {
+  for (const Case c :
+       {Case{"webp", SIGHUP, 600}, Case{"mp4", SIGTERM, 150}, Case{"webm", SIGINT, 100}}) {
     SCOPED_TRACE(std::string(c.format) + " stopped by " + strsignal(c.signal));
     TempDir dir;
     WriteShowFiles(dir);
     const std::string name = std::string("show.") + c.format;
-    Running run(dir, LongRun(name, 120));
+    Running run(dir, GrowingRun(dir, name, c.passes));
     ASSERT_TRUE(WaitForEncoding(run.pid(), Tmp(dir))) << ReadText(dir.path("run.err"));
     kill(run.pid(), c.signal);
     const std::optional<int> status = run.wait(std::chrono::seconds(1));
@@ -178,7 +190,7 @@ TEST(ExportStop, SigkillLeavesNoFileUnderTheFinalName) {
     TempDir dir;
     WriteShowFiles(dir);
     const std::string name = std::string("show.") + format;
-    Running run(dir, LongRun(name, 120));
+    Running run(dir, GrowingRun(dir, name, 600));
     bool spooling = false;
     for (auto until = Clock::now() + std::chrono::seconds(60); !spooling && Clock::now() < until;) {
       for (const OpenTemporary& t : OpenTemporaries(run.pid(), Tmp(dir))) spooling |= t.size > 0;

@@ -1,6 +1,7 @@
 // Conventional memory: one contiguous far heap of the configured size, reachable by seg:off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/pc.h"
@@ -17,6 +18,8 @@ TEST(FarHeap, StartsWithTheConfiguredSizeAsOneBlock) {
   EXPECT_EQ(farcoreleft(), 300u * 1024);
   uint8_t* all = farmalloc(300 * 1024);
   ASSERT_NE(all, nullptr);
+  // Memory the program has not written yet reads as zeros.
+  EXPECT_EQ(std::count(all, all + 300 * 1024, 0), 300 * 1024);
   EXPECT_EQ(farcoreleft(), 0u);
   EXPECT_EQ(farmalloc(16), nullptr);
   // Every byte is addressable by segment arithmetic from the block's start.

@@ -42,8 +42,10 @@ const std::string& TestMachine::console_output() const {
   return machine_->console().captured();
 }
 
-TempDir::TempDir() {
-  std::string base = std::filesystem::temp_directory_path().string() + "/vistrel-test-XXXXXX";
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& parent) {
+  std::string base = parent + "/vistrel-test-XXXXXX";
   std::vector<char> name(base.begin(), base.end());
   name.push_back('\0');
   if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("cannot make a temp directory");

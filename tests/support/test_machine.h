@@ -48,7 +48,8 @@ std::string ReadTextFile(const std::string& path);
 
 class TempDir {
  public:
-  TempDir();
+  TempDir();  // in the system's temporary folder
+  explicit TempDir(const std::string& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

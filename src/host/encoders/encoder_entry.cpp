@@ -7,10 +7,10 @@
 
 // Looked up by its C name (kEncoderFactoryName) when a WebP or video export is asked for.
 extern "C" vistrel::host::Export* vistrel_make_encoder_export(const char* path, int scale,
-                                                              bool lossless) {
+                                                              bool lossless, bool real_clock) {
   using namespace vistrel::host;
-  if (IsVideoExport(path)) return new VideoExport(path, scale, lossless);
-  return new WebpExport(path);
+  if (IsVideoExport(path)) return new VideoExport(path, scale, lossless, real_clock);
+  return new WebpExport(path, real_clock);
 }
 
 // The type the program calls it through.

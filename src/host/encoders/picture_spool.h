@@ -1,11 +1,17 @@
 #pragma once
-// The pictures of a run waiting, compressed, in a temporary file until the run ends: an encoder
-// needs the size of its frames before the first one, and the largest screen of a run is known
-// only at its end.
+// The pictures already encoded, kept in case the encoding must start again: a run's canvas is
+// its first screen until a larger one comes, and the encoder, which needs the size of its
+// frames before the first, then takes them all once more on the larger canvas. Each picture is
+// kept as what changed from the one before, the way a GIF frame keeps it (the rectangle of the
+// changes as LZW-coded indices into a colour table; a palette cycle or a fade changes the
+// table and keeps the indices), in an unnamed temporary file; what describes each one stays in
+// memory.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
+#include "host/export/gif/gif_frame_coder.h"
 #include "host/picture.h"
 
 namespace vistrel::host {
@@ -18,16 +24,29 @@ class PictureSpool {
   PictureSpool(const PictureSpool&) = delete;
   PictureSpool& operator=(const PictureSpool&) = delete;
 
-  // False when the temporary file cannot take it (errno says why).
-  bool put(const Picture& picture);
-  // Each picture in the order put; stops and returns false when `each` does, or when the file
-  // cannot be read back.
-  bool replay(const std::function<bool(const Picture&)>& each);
-  uint32_t size() const { return count_; }
+  // Keeps `picture`, shown from `start_ms` until `end_ms`; its pixels may be taken. Throws
+  // std::runtime_error when the temporary file cannot take it.
+  void put(Picture& picture, uint64_t start_ms, uint64_t end_ms);
+  // Each picture in the order put, with its times; stops when `each` returns false. Throws
+  // std::runtime_error when the file cannot be read back.
+  void replay(const std::function<bool(const Picture&, uint64_t start_ms, uint64_t end_ms)>& each);
+  uint32_t size() const { return uint32_t(entries_.size()); }
+  // The bytes the temporary file holds.
+  uint64_t bytes() const { return bytes_; }
 
  private:
+  struct Entry {
+    GifCodedFrame coded;  // without its codes, which are in the file
+    bool same = false;    // the picture before it again (nothing to code)
+    uint64_t start_ms = 0, end_ms = 0;
+    uint64_t at = 0;  // where its codes are in the file, and how many
+    uint32_t size = 0;
+  };
+
   std::FILE* file_ = nullptr;
-  uint32_t count_ = 0;
+  GifFrameCoder coder_;
+  std::vector<Entry> entries_;
+  uint64_t bytes_ = 0;
 };
 
 }  // namespace vistrel::host

@@ -108,8 +108,8 @@ int CloseReading(AVFormatContext*, AVIOContext* pb) {
 
 }  // namespace
 
-VideoExport::VideoExport(std::string path, int scale, bool lossless)
-    : SpooledExport(std::move(path)), scale_(scale), lossless_(lossless) {
+VideoExport::VideoExport(std::string path, int scale, bool lossless, bool real_clock)
+    : StreamedExport(std::move(path), real_clock), scale_(scale), lossless_(lossless) {
   // The encoders' own reports are not the user's business; their errors come back as ours.
   av_log_set_level(AV_LOG_ERROR);
   const Choice choice = Choose(this->path(), lossless_);
@@ -122,7 +122,13 @@ VideoExport::VideoExport(std::string path, int scale, bool lossless)
 }
 
 VideoExport::~VideoExport() {
+  stop_encoding();
+  abandon();
+}
+
+void VideoExport::abandon() {
   sws_freeContext(convert_);
+  convert_ = nullptr;
   av_frame_free(&frame_);
   av_packet_free(&packet_);
   avcodec_free_context(&context_);
@@ -130,10 +136,13 @@ VideoExport::~VideoExport() {
     if (format_->pb) av_freep(&format_->pb->buffer);
     avio_context_free(&format_->pb);
     avformat_free_context(format_);
+    format_ = nullptr;
   }
+  stream_ = nullptr;
+  lasts_.clear();
 }
 
-void VideoExport::begin(uint16_t width, uint16_t height, bool) {
+void VideoExport::begin(uint16_t width, uint16_t height) {
   if (scale_ == 0) scale_ = lossless_ ? 1 : kLossyScale;
   Check(avformat_alloc_output_context2(&format_, nullptr, nullptr, path().c_str()),
         "FFmpeg has no muxer for it");
@@ -248,7 +257,7 @@ void VideoExport::frame(const Picture& canvas, uint64_t start_ms, uint64_t end_m
   encode(frame_);
 }
 
-void VideoExport::end(uint64_t end_ms) {
+void VideoExport::end(uint64_t end_ms, bool) {
   // The stream lasts as long as the run: players stop at the last frame, whatever its packet
   // says, so the last picture is given once more where it ends.
   const int64_t last = frame_->pts;

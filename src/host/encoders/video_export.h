@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/encoders/spooled_export.h"
+#include "host/encoders/streamed_export.h"
 
 struct AVCodec;
 struct AVCodecContext;
@@ -25,17 +25,18 @@ struct SwsContext;
 
 namespace vistrel::host {
 
-class VideoExport : public SpooledExport {
+class VideoExport : public StreamedExport {
  public:
-  // `scale` 0: by the quality (2 lossy, 1 lossless). Throws DisplayUnavailable when FILE cannot be written
-  // or this FFmpeg lacks the encoder.
-  VideoExport(std::string path, int scale, bool lossless);
+  // `scale` 0: by the quality (2 lossy, 1 lossless). Throws DisplayUnavailable when FILE cannot be
+  // written or this FFmpeg lacks the encoder. `real_clock` as for StreamedExport.
+  VideoExport(std::string path, int scale, bool lossless, bool real_clock);
   ~VideoExport() override;
 
  protected:
-  void begin(uint16_t width, uint16_t height, bool loop) override;
+  void begin(uint16_t width, uint16_t height) override;
   void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) override;
-  void end(uint64_t end_ms) override;
+  void end(uint64_t end_ms, bool loop) override;
+  void abandon() override;
 
  private:
   void open_codec(int width, int height);

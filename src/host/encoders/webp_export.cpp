@@ -18,12 +18,37 @@ namespace {
 constexpr float kEffort = 0;
 constexpr int kMethod = 0;
 
+// Sets the animation's loop count to one pass, in place of the endless one it was made with.
+bool PlayOnce(WebPData& data) {
+  WebPMux* mux = WebPMuxCreate(&data, 1);
+  if (!mux) return false;
+  WebPMuxAnimParams params;
+  WebPData made;
+  WebPDataInit(&made);
+  bool done = WebPMuxGetAnimationParams(mux, &params) == WEBP_MUX_OK;
+  params.loop_count = 1;
+  done = done && WebPMuxSetAnimationParams(mux, &params) == WEBP_MUX_OK &&
+         WebPMuxAssemble(mux, &made) == WEBP_MUX_OK;
+  WebPMuxDelete(mux);
+  if (!done) return false;
+  WebPDataClear(&data);
+  data = made;
+  return true;
+}
+
 }  // namespace
 
-WebpExport::WebpExport(std::string path) : SpooledExport(std::move(path)) {}
+WebpExport::WebpExport(std::string path, bool real_clock)
+    : StreamedExport(std::move(path), real_clock) {}
 
 WebpExport::~WebpExport() {
+  stop_encoding();
+  abandon();
+}
+
+void WebpExport::abandon() {
   if (encoder_) WebPAnimEncoderDelete(encoder_);
+  encoder_ = nullptr;
 }
 
 void WebpExport::fail(const char* what) {
@@ -31,11 +56,12 @@ void WebpExport::fail(const char* what) {
   throw std::runtime_error(std::string(what) + (why && *why ? std::string(": ") + why : ""));
 }
 
-void WebpExport::begin(uint16_t width, uint16_t height, bool loop) {
+void WebpExport::begin(uint16_t width, uint16_t height) {
   WebPAnimEncoderOptions options;
   if (!WebPAnimEncoderOptionsInit(&options)) fail("libwebp is not the version built against");
-  options.anim_params.loop_count = loop ? 0 : 1;  // 0: again and again
-  options.anim_params.bgcolor = 0xFF000000;       // opaque black
+  // Again and again, until the end of the run says otherwise (see end()).
+  options.anim_params.loop_count = 0;
+  options.anim_params.bgcolor = 0xFF000000;  // opaque black
   encoder_ = WebPAnimEncoderNew(width, height, &options);
   if (!encoder_) fail("out of memory");
 }
@@ -58,12 +84,18 @@ void WebpExport::frame(const Picture& canvas, uint64_t start_ms, uint64_t) {
   if (!added) fail("libwebp could not encode a picture");
 }
 
-void WebpExport::end(uint64_t end_ms) {
+void WebpExport::end(uint64_t end_ms, bool loop) {
   if (end_ms > INT_MAX) fail("the run is too long for WebP");
   WebPData data;
   WebPDataInit(&data);
   if (!WebPAnimEncoderAdd(encoder_, nullptr, int(end_ms), nullptr) ||
       !WebPAnimEncoderAssemble(encoder_, &data)) {
+    fail("libwebp could not make the animation");
+  }
+  // Whether it loops is known only now, after its frames were encoded: a show that did not
+  // end by itself plays once.
+  if (!loop && !PlayOnce(data)) {
+    WebPDataClear(&data);
     fail("libwebp could not make the animation");
   }
   const bool written = std::fwrite(data.bytes, 1, data.size, out()) == data.size;

@@ -4,21 +4,22 @@
 #include <cstdint>
 #include <string>
 
-#include "host/encoders/spooled_export.h"
+#include "host/encoders/streamed_export.h"
 
 struct WebPAnimEncoder;
 
 namespace vistrel::host {
 
-class WebpExport : public SpooledExport {
+class WebpExport : public StreamedExport {
  public:
-  explicit WebpExport(std::string path);
+  WebpExport(std::string path, bool real_clock);
   ~WebpExport() override;
 
  protected:
-  void begin(uint16_t width, uint16_t height, bool loop) override;
+  void begin(uint16_t width, uint16_t height) override;
   void frame(const Picture& canvas, uint64_t start_ms, uint64_t end_ms) override;
-  void end(uint64_t end_ms) override;
+  void end(uint64_t end_ms, bool loop) override;
+  void abandon() override;
   // Browsers show a shorter frame for 1/10 s and slow the show down, as with GIF.
   uint64_t least_ms() const override { return 20; }
 

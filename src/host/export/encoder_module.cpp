@@ -48,8 +48,8 @@ std::filesystem::path EncoderModulePath() {
 
 std::unique_ptr<Export> MakeEncoderExport(const Options& options) {
   const EncoderFactory make = LoadEncoderFactory(EncoderModulePath());
-  return std::unique_ptr<Export>(
-      make(options.export_file->c_str(), options.export_scale, options.export_lossless));
+  return std::unique_ptr<Export>(make(options.export_file->c_str(), options.export_scale,
+                                      options.export_lossless, !options.virtual_clock));
 }
 
 }  // namespace vistrel::host

@@ -14,7 +14,8 @@ namespace vistrel::host {
 inline constexpr char kEncoderModuleName[] = "vistrel-encoders.so";
 inline constexpr char kEncoderFactoryName[] = "vistrel_make_encoder_export";
 // The writer for `path` (.webp or a video ending); throws DisplayUnavailable as MakeExport does.
-using EncoderFactory = Export* (*)(const char* path, int scale, bool lossless);
+// `real_clock`: the run plays in real time (its pictures should not wait for the encoder).
+using EncoderFactory = Export* (*)(const char* path, int scale, bool lossless, bool real_clock);
 
 // Loads the module at `module` (it stays loaded until the program ends) and takes its factory.
 // Throws DisplayUnavailable, naming what is missing, when the module or one of its libraries

@@ -16,6 +16,11 @@ using InterruptSource = int (*)();
 void SetInterruptSource(InterruptSource take);
 
 // Throws ExportInterrupted when one of those signals has arrived since it was last looked for.
+// On a thread that ignores them it does nothing: the signal stays noted for the run, which
+// turns it into a break.
 void StopIfInterrupted();
+
+// For the thread that encodes while the run plays: a signal then is the run's to act on.
+void IgnoreInterruptsOnThisThread();
 
 }  // namespace vistrel::host

@@ -1,8 +1,8 @@
 #pragma once
 // How far an export has got, on standard error. On a terminal, one line rewritten in place at
 // most five times a second, naming its phase: "playing" while the run goes on (the frames and
-// seconds so far), then "encoding N of M" with the share done for the formats encoded after
-// the run. Whether or not it is a terminal, a last line says what was written.
+// seconds so far), then "encoding N of M" with the share done while the formats encoded beside
+// the run finish theirs. Whether or not it is a terminal, a last line says what was written.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ class ExportProgress {
   explicit ExportProgress(std::string path);
   // `frames` so far covering `seconds` of the run.
   void playing(size_t frames, double seconds);
-  // Frame `done` of `total` encoded after the run.
+  // Frame `done` of `total` encoded, while the encoder finishes after the run.
   void encoding(size_t done, size_t total);
   // The file is complete: `frames` covering `seconds`.
   void finished(size_t frames, double seconds);
