@@ -33,13 +33,6 @@ Rect FitPicture(int width, int height, int out_w, int out_h) {
   return Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
 }
 
-Rect PreScale(int width, int height, const Rect& fit) {
-  if (width <= 0 || height <= 0) return Rect{};
-  const int kx = std::max(1, (fit.w + width - 1) / width);
-  const int ky = std::max(1, (fit.h + height - 1) / height);
-  return Rect{0, 0, width * kx, height * ky};
-}
-
 int FittingScale(int width, int height, int desk_w, int desk_h) {
   const Rect area = DisplayArea(width, height);
   const int s =

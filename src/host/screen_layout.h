@@ -14,13 +14,6 @@ struct Rect {
 Rect DisplayArea(int width, int height);
 // The picture's place in an output of out_w x out_h: as large as fits, centred, aspect kept.
 Rect FitPicture(int width, int height, int out_w, int out_h);
-// The size a picture of width x height is first drawn at, with every pixel repeated a whole
-// number of times, before it is brought smoothly to `fit`: the smallest whole multiple in each
-// direction that is at least as large. Every source row and column then takes the same share
-// of the window (a 320x200 picture in 640x480: 2.4 rows each, not 2 and 3 alternating), with
-// the blending confined to the pixel where two meet. When `fit` is whole multiples already it
-// is `fit`'s size, and the picture goes to the window directly.
-Rect PreScale(int width, int height, const Rect& fit);
 // The largest whole multiple of a mode's area that fits nine tenths of a desktop of
 // desk_w x desk_h (so that the title bar stays on it), at least 1.
 int FittingScale(int width, int height, int desk_w, int desk_h);

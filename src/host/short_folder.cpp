@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include "host/ascii_case.h"
 #include "host/file_signature.h"
 #include "host/short_names.h"
 
@@ -32,17 +31,6 @@ std::vector<ShortEntry> ShortFolder(const std::string& host_dir) {
   std::vector<ShortEntry> out;
   for (size_t i = 0; i < names.size(); ++i) out.push_back({names[i].name, shorts[i]});
   return out;
-}
-
-bool FindShortEntry(const std::string& host_dir, const std::string& name, std::string& host_name) {
-  const std::string wanted = AsciiUppered(name);
-  for (const ShortEntry& entry : ShortFolder(host_dir)) {
-    if (entry.short_name == wanted) {
-      host_name = entry.host_name;
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace vistrel::host

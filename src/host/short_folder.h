@@ -14,7 +14,4 @@ struct ShortEntry {
 // The entries of `host_dir` (no dot files: they are hidden on the host), in no particular order.
 std::vector<ShortEntry> ShortFolder(const std::string& host_dir);
 
-// The host name of the entry of `host_dir` whose short name is `name` (any case); false for none.
-bool FindShortEntry(const std::string& host_dir, const std::string& name, std::string& host_name);
-
 }  // namespace vistrel::host

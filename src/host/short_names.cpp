@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <set>
+#include <unordered_map>
 
 #include "host/ascii_case.h"
 
@@ -80,10 +81,15 @@ std::vector<std::string> ShortNames(const std::vector<FolderName>& entries) {
       made_up.push_back(i);
     }
   }
+  // Where each basis's search for a free number goes on: the numbers below it were taken when
+  // it last looked, and names are only ever taken, so a folder of 2,000 photos of one stem
+  // tries each number once instead of every number below its own.
+  std::unordered_map<std::string, unsigned> next_number;
   for (size_t i : made_up) {
     std::string stem, extension;
     Basis(entries[i], stem, extension);
-    for (unsigned number = 1;; ++number) {
+    unsigned& number = next_number.try_emplace(stem + "." + extension, 1u).first->second;
+    for (;; ++number) {
       const std::string tail = "~" + std::to_string(number);
       std::string candidate = stem.substr(0, kNameLength - std::min(tail.size(), kNameLength - 1));
       candidate += tail;

@@ -9,27 +9,27 @@ namespace vistrel {
 
 struct InputCursor {
   const uint8_t* p = nullptr;
-  uint32_t left = 0;                    // bytes of the chunk not yet read
-  const uint8_t* window_end = nullptr;  // the bytes up to here are readable from p in one piece
-  bool slides = false;                  // p lies in the image window, which may move on
+  // The chunk's bytes from p up to here are readable in one piece: the chunk's end, or the image
+  // window's when the chunk goes on past it. One compare with it answers almost every read.
+  const uint8_t* end = nullptr;
+  uint32_t beyond = 0;  // bytes of the chunk past `end`, behind the window's end
+  bool slides = false;  // p lies in the image window, which may move on
 
   // Plain bytes in host memory, all readable at once.
   static InputCursor Over(const uint8_t* data, uint32_t size) {
     InputCursor in;
     in.p = data;
-    in.left = size;
-    in.window_end = data + size;
+    in.end = data + size;
     return in;
   }
   // Chunk data at `offset` in the image window that goto_EMS_address mapped.
   static InputCursor InImage(const uint8_t* data, uint32_t size, uint32_t offset);
 
+  // Bytes of the chunk not yet read.
+  uint32_t left() const { return uint32_t(end - p) + beyond; }
   // True when n more bytes are there and readable in one piece from p (the window may slide to
   // make them so). A false answer leaves nothing read.
-  bool has(uint32_t n) {
-    if (n > left) return false;
-    return n <= uint32_t(window_end - p) || SlideCopy(n);
-  }
+  bool has(uint32_t n) { return n <= uint32_t(end - p) || SlideCopy(n); }
   // Reads after has() said yes.
   uint8_t byte() {
     Advance(1);
@@ -48,11 +48,8 @@ struct InputCursor {
   bool pass(uint32_t n);
 
  private:
-  // Only two fields move with each read: the decoders read a byte or two at a time.
-  void Advance(uint32_t n) {
-    p += n;
-    left -= n;
-  }
+  // Only p moves with each read: the decoders read a byte or two at a time.
+  void Advance(uint32_t n) { p += n; }
   bool Slide(uint32_t n);
   // The slide works on a copy of the cursor. A decoder's own cursor then never has its address
   // taken, so the compiler may keep its fields in registers: once the address has gone to a

@@ -1,7 +1,7 @@
 #pragma once
-// The packet loop's state, shared by the plain and the wide loop: both take packets while they
-// lie whole inside the space and start at or before `last_start` (so that the longest packet
-// still lies in the readable input), and both leave the state at the first packet they left.
+// The packet loop's state, shared by the plain, the wide and the block loop: all take packets while
+// they lie whole inside the space and start at or before `last_start` (so that the longest packet
+// still lies in the readable input), and all leave the state at the first packet they left.
 #include <cstdint>
 
 namespace vistrel {
@@ -45,5 +45,6 @@ inline void Taken(PacketRun& run, const Packet& p) {
 void PlainPackets(PacketRun& run);
 // Only where HasWidePacketStores() says so.
 void WidePackets(PacketRun& run);
+void BlockPackets(PacketRun& run);
 
 }  // namespace vistrel

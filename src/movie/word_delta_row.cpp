@@ -24,6 +24,17 @@ bool DetectWideStores() {
 
 const bool kWideStores = DetectWideStores();
 
+bool DetectBlockStores() {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+#else
+  return false;
+#endif
+}
+
+const bool kBlockStores = DetectBlockStores();
+
 }  // namespace
 
 void PlainPackets(PacketRun& run) {
@@ -43,23 +54,31 @@ bool HasWidePacketStores() {
   return kWideStores;
 }
 
+bool HasBlockPacketStores() {
+  return kBlockStores;
+}
+
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets) {
-  return WordDeltaPackets(in, out, packets, kWideStores ? PacketStores::Wide : PacketStores::Plain);
+  return WordDeltaPackets(in, out, packets,
+                          kWideStores    ? PacketStores::Wide
+                          : kBlockStores ? PacketStores::Blocks
+                                         : PacketStores::Plain);
 }
 
 uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
                           PacketStores stores) {
   if (out.drop != 0 || out.pos == nullptr) return 0;
-  const uint32_t readable = std::min<uint32_t>(in.left, uint32_t(in.window_end - in.p));
+  const uint32_t readable = uint32_t(in.end - in.p);
   if (readable < LONGEST_PACKET) return 0;
   PacketRun run{in.p,    in.p + (readable - LONGEST_PACKET),
                 out.pos, std::min(out.room, out.window_left),
                 0,       packets};
   if (stores == PacketStores::Wide && kWideStores)
     WidePackets(run);
+  else if (stores == PacketStores::Blocks && kBlockStores)
+    BlockPackets(run);
   else
     PlainPackets(run);
-  in.left -= uint32_t(run.s - in.p);
   in.p = run.s;
   out.pos = run.d;
   out.room -= run.used;

@@ -71,6 +71,8 @@ int OpenHost(const char* name, int flags, bool must_exist) {
   }
   int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
   if (fd < 0) return Fail(DosErrorOf(errno));
+  // A file made or written may be a new entry, or one whose contents now say another kind.
+  if ((flags & O_ACCMODE) != O_RDONLY) machine().dos().short_folders().forget();
   int handle = machine().dos().add_file(fd);
   if (handle < 0) {
     ::close(fd);
@@ -160,6 +162,7 @@ int DosDelete(const char* name) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return Fail(5);
   if (::unlink(path.c_str()) != 0) return Fail(DosErrorOf(errno));
+  machine().dos().short_folders().forget();
   return 0;
 }
 

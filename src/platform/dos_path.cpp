@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/ascii_case.h"
-#include "host/short_folder.h"
+#include "host/short_folder_cache.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 
@@ -71,7 +71,7 @@ void CopyPart(char* out, const char* from, size_t length, size_t max) {
 }  // namespace
 
 bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
-                    bool& exists, int& error, bool short_names) {
+                    bool& exists, int& error, host::ShortFolderCache* short_names) {
   const std::string path = dos_path;
   std::string result = root;
   size_t pos = 0;
@@ -103,7 +103,7 @@ bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& 
         error = 3;  // DOS has nothing above a drive's root
         return false;
       }
-    } else if (short_names && host::FindShortEntry(result, part, found)) {
+    } else if (short_names && short_names->find(result, part, found)) {
       ++depth;
     } else if (!FindEntry(result, part, found)) {
       if (!last) {
@@ -146,7 +146,8 @@ bool DosState::resolve(const char* dos_path, std::string& host_path, bool& exist
     return false;
   }
   const bool short_names = short_name_drives_.count(letter) != 0;
-  if (!ResolveDosPath(dos_path + 2, drive->second, host_path, exists, error, short_names))
+  if (!ResolveDosPath(dos_path + 2, drive->second, host_path, exists, error,
+                      short_names ? &short_folders_ : nullptr))
     return false;
   // The program names files of these drives by their short names; the user knows them by the
   // host's.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/ascii_case.h"
-#include "host/short_folder.h"
+#include "host/short_folder_cache.h"
 #include "platform/dos.h"
 #include "platform/dos_state.h"
 #include "platform/machine.h"
@@ -54,17 +54,19 @@ void Fill(ffblk* block, const std::string& name, uint32_t size) {
 // made for the user's files, else by their own.
 void ListFolder(const std::string& host_dir, bool short_names, const char* file,
                 std::vector<std::pair<std::string, uint32_t>>& matches) {
-  std::vector<host::ShortEntry> entries;
-  if (short_names) {
-    // The folder of a file the user gave: its entries as DOS sees them, under short names.
-    entries = host::ShortFolder(host_dir);
-  } else if (DIR* d = ::opendir(host_dir.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      if (!name.empty() && name[0] != '.') entries.push_back({name, name});  // dot: hidden
+  std::vector<host::ShortEntry> listed;
+  if (!short_names) {
+    if (DIR* d = ::opendir(host_dir.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (!name.empty() && name[0] != '.') listed.push_back({name, name});  // dot: hidden
+      }
+      ::closedir(d);
     }
-    ::closedir(d);
   }
+  // The folder of a file the user gave: its entries as DOS sees them, under short names.
+  const std::vector<host::ShortEntry>& entries =
+      short_names ? machine().dos().short_folders().entries(host_dir) : listed;
   for (const host::ShortEntry& entry : entries) {
     if (!DosWildcardMatch(file, entry.short_name)) continue;
     struct stat st {};

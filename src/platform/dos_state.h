@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/short_folder_cache.h"
+
 namespace vistrel::platform {
 
 class Machine;
@@ -21,9 +23,9 @@ class Machine;
 // the way does not exist. A last component that does not exist is kept as written (so that it
 // can be created) and `exists` is false.
 // With `short_names`, each component is first looked for among the short names of its folder
-// (a drive the host made for the user's files).
+// (a drive the host made for the user's files), kept there for the run.
 bool ResolveDosPath(const char* dos_path, const std::string& root, std::string& host_path,
-                    bool& exists, int& error, bool short_names = false);
+                    bool& exists, int& error, host::ShortFolderCache* short_names = nullptr);
 
 // DOS wildcard match of a file name against a pattern, without regard to case: the name and the
 // extension (after the last point) are matched separately; `?` matches one character, or none
@@ -57,6 +59,9 @@ class DosState {
   char unmapped_drive() const { return unmapped_drive_; }
   // True when the path lies on a drive whose entries DOS sees under short names.
   bool short_names_on(const char* dos_path) const;
+  // The short names of those drives' folders, as far as the run has looked; forgotten when the
+  // program writes or deletes a file.
+  host::ShortFolderCache& short_folders() { return short_folders_; }
   // `text` with every DOS path of such a drive that the program reached written as the user
   // knows the file: the name they gave, or the host's path of it.
   std::string shown_text(std::string_view text) const;
@@ -97,6 +102,7 @@ class DosState {
   std::deque<Search> searches_;
   std::map<char, std::string> drives_;  // letter to host folder
   std::set<char> short_name_drives_;
+  host::ShortFolderCache short_folders_;
   std::map<std::string, std::string> made_files_;   // upper-case DOS path to contents
   std::map<std::string, std::string> shown_names_;  // DOS path as the program spelt it
   int next_search_id_ = 1;

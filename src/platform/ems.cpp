@@ -104,7 +104,11 @@ void Ems::call(Regs& r) {
 void Ems::write_back(uint8_t physical) {
   Mapping& m = mapped_[physical];
   if (m.handle == 0) return;
-  std::memcpy(stored_page(m.handle, m.page), frame_.get() + physical * kEmsPageSize, kEmsPageSize);
+  // Most pages leave the frame as they came (a movie's frames are only read): comparing them
+  // reads what copying would, and stores nothing.
+  uint8_t* stored = stored_page(m.handle, m.page);
+  const uint8_t* shown = frame_.get() + physical * kEmsPageSize;
+  if (std::memcmp(stored, shown, kEmsPageSize) != 0) std::memcpy(stored, shown, kEmsPageSize);
   m = Mapping{};
 }
 

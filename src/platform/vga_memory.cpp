@@ -61,7 +61,7 @@ bool VideoMemory::flush() {
   constexpr uint32_t PIECE = 0x1000;
   constexpr uint32_t BLOCK = 64;
   // A linear view inside memory: after each load or write-back the window holds what memory
-  // holds, so memory is the copy it is compared with, and a changed block is stored whole. Other
+  // holds, so memory is the copy it is compared with, and a changed piece is stored whole. Other
   // views compare with the shadow and write back byte by byte through the mapping.
   const bool direct = linear_whole();
   const uint8_t* w = window_.get();
@@ -69,13 +69,15 @@ bool VideoMemory::flush() {
   bool changed = false;
   for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
     if (std::memcmp(w + piece, ref + piece, PIECE) == 0) continue;
+    changed = true;
+    if (direct) {
+      // Memory takes the piece whole: its unchanged bytes are the same on both sides, and one
+      // copy costs less than finding them (a movie frame changes most of every piece it touches).
+      std::memcpy(ref + piece, w + piece, PIECE);
+      continue;
+    }
     for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
       if (std::memcmp(w + block, ref + block, BLOCK) == 0) continue;
-      changed = true;
-      if (direct) {
-        std::memcpy(ref + block, w + block, BLOCK);
-        continue;
-      }
       for (uint32_t o = block; o < block + BLOCK; ++o) {
         if (w[o] != ref[o]) write_back(o);
       }

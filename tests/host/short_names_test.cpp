@@ -74,6 +74,12 @@ TEST(ShortNames, NamesThatWouldMeetAreNumberedInNameOrder) {
   EXPECT_EQ(Shorten(reversed), expected_reversed);
 }
 
+TEST(ShortNames, NamesOfOtherStemsThatMeetTakeTheNextFreeNumber) {
+  // HOLIDAYA, HOLIDAYB and HOLIDAYA again, in name order: all three begin HOLIDA~.
+  EXPECT_EQ(Shorten({"HolidayA 2.gif", "Holiday.B.gif", "Holiday A.gif"}),
+            (std::vector<std::string>{"HOLIDA~3.GIF", "HOLIDA~2.GIF", "HOLIDA~1.GIF"}));
+}
+
 TEST(ShortNames, TheNumberTakesCharactersFromTheNameAsItGrows) {
   std::vector<std::string> names;
   for (int i = 0; i < 120; ++i) names.push_back("Long name " + std::to_string(1000 + i) + ".gif");

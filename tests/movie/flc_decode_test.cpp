@@ -223,7 +223,7 @@ TEST_F(FlcDecodeTest, WordDeltaAmidLongDataKeepsToTheRowAndTheWindow) {
       long_row(ss2);
       InputCursor in = InputCursor::Over(ss2.data(), uint32_t(ss2.size()));
       ASSERT_EQ(DecodeFLC_SS2(&ctx, in), 1);
-      EXPECT_EQ(in.left, 0u);
+      EXPECT_EQ(in.left(), 0u);
       const std::vector<uint8_t> row = Row(c.row);
       EXPECT_EQ(std::vector<uint8_t>(row.begin() + c.shown_from,
                                      row.begin() + c.shown_from + long(c.shown.size())),

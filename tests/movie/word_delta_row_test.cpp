@@ -1,4 +1,4 @@
-// The bulk packet loop of word-delta rows, both ways of storing, against a packet-by-packet
+// The bulk packet loop of word-delta rows, every way of storing, against a packet-by-packet
 // model: the bytes written, where the input and the row stand afterwards, and the packet it
 // stops before (one that would pass the row's room or the window, or that might pass the
 // readable input).
@@ -57,7 +57,7 @@ Outcome Decode(PacketStores stores, const Bytes& in, uint32_t readable, uint32_t
   out.room = space;
   o.decoded = WordDeltaPackets(input, out, packets, stores);
   o.read = uint32_t(input.p - in.data());
-  EXPECT_EQ(input.left, readable - o.read);
+  EXPECT_EQ(input.left(), readable - o.read);
   o.written = uint32_t(out.pos - o.row.data());
   EXPECT_EQ(out.room, space - o.written);
   return o;
@@ -84,6 +84,7 @@ Bytes RandomPackets(std::mt19937& rng, uint32_t count) {
 std::vector<PacketStores> Ways() {
   std::vector<PacketStores> ways{PacketStores::Plain};
   if (HasWidePacketStores()) ways.push_back(PacketStores::Wide);
+  if (HasBlockPacketStores()) ways.push_back(PacketStores::Blocks);
   return ways;
 }
 
@@ -97,8 +98,7 @@ TEST(WordDeltaRowTest, RandomPacketsDecodeAsTheModelSays) {
     const size_t row = space + 64;  // bytes past the space must stay untouched
     const Outcome want = Model(in, readable, space, packets, row);
     for (PacketStores way : Ways()) {
-      SCOPED_TRACE(::testing::Message()
-                   << "round " << round << ", wide " << (way == PacketStores::Wide));
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", way " << int(way));
       EXPECT_EQ(Decode(way, in, readable, space, packets, row), want);
     }
   }
@@ -128,7 +128,7 @@ TEST(WordDeltaRowTest, StopsBeforeThePacketAtAnEdge) {
   };
   for (const Case& c : cases) {
     for (PacketStores way : Ways()) {
-      SCOPED_TRACE(::testing::Message() << c.what << ", wide " << (way == PacketStores::Wide));
+      SCOPED_TRACE(::testing::Message() << c.what << ", way " << int(way));
       const Outcome got = Decode(way, in, c.readable, c.space, c.packets, c.space + 64);
       EXPECT_EQ(got.decoded, c.decoded);
       EXPECT_EQ(got, Model(in, c.readable, c.space, c.packets, c.space + 64));
@@ -153,8 +153,8 @@ TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
     std::memcpy(start, in.data(), in.size());
     const Outcome want = Model(in, 256, 1000, 1, 1064);
     for (PacketStores way : Ways()) {
-      SCOPED_TRACE(::testing::Message() << "count " << int(int8_t(packet[1])) << ", wide "
-                                        << (way == PacketStores::Wide));
+      SCOPED_TRACE(::testing::Message()
+                   << "count " << int(int8_t(packet[1])) << ", way " << int(way));
       Outcome got;
       got.row.assign(1064, UNTOUCHED);
       InputCursor input = InputCursor::Over(start, 256);

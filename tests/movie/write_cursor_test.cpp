@@ -61,7 +61,7 @@ TEST_P(WriteCursorTest, WritesWhatThePlainRowModelSays) {
     x += s.n;
   }
   EXPECT_EQ(row, model) << c.what;
-  EXPECT_EQ(in.left, data.size() - read) << c.what << ": every copied byte is read, shown or not";
+  EXPECT_EQ(in.left(), data.size() - read) << c.what << ": every copied byte is read, shown or not";
 }
 
 // A hidden row's cursor has no place at all: every run passes through it, an empty one too,
@@ -76,7 +76,7 @@ TEST(WriteCursor, AHiddenCursorTakesEveryRunEvenAnEmptyOne) {
     out.skip(n);
     EXPECT_TRUE(out.copy(n, in));
   }
-  EXPECT_EQ(in.left, 5u) << "a copied run is read, shown or not";
+  EXPECT_EQ(in.left(), 5u) << "a copied run is read, shown or not";
   EXPECT_TRUE(out.finished());
 }
 

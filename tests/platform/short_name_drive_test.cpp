@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/dos.h"
@@ -78,6 +81,31 @@ TEST_F(ShortNameDrive, MessagesNameFilesAsTheUserKnowsThem) {
   EXPECT_EQ(dos.shown_text("File not found: D:OPENIN~1.FLI\n"), "File not found: the name given\n");
   EXPECT_EQ(dos.shown_text("Bad: D:INTRO~1.FLI"), "Bad: " + folder_.path() + "/intro.fli");
   EXPECT_EQ(dos.shown_text("D:OTHER.FLI"), "D:OTHER.FLI") << "never reached: as it is";
+}
+
+// A folder that has not changed for a while is listed once for the run, by the searches and the
+// opens of every item alike; the files the program writes there and the files anyone else adds
+// or removes show at the next search. (The folder must be older than the steps in which file
+// systems keep its times, two seconds, before the run trusts what it listed.)
+TEST_F(ShortNameDrive, AStillFolderIsListedOnceAndItsChangesStillShow) {
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const host::ShortFolderCache& cache = machine_->machine().dos().short_folders();
+  for (int item = 0; item < 5; ++item) {
+    EXPECT_EQ(Found("D:OPENIN~1.FLI"), std::vector<std::string>{"OPENIN~1.FLI"});
+    EXPECT_EQ(Open("D:OPENIN~1.FLI"), "LONG");
+    EXPECT_EQ(Open("D:.\\TUNNEL~1.FLC"), "TUNL\x12\xAF");
+  }
+  EXPECT_EQ(cache.listings(), 1u);
+
+  const int snapshot = DosCreateNew("D:SNAP0001.GIF");
+  ASSERT_GE(snapshot, 0);
+  DosClose(snapshot);
+  folder_.write("Added By Others.gif", "GIF87a");
+  std::remove(folder_.path("intro.fli").c_str());
+  EXPECT_EQ(Found("D:*.GIF"), (std::vector<std::string>{"ADDEDB~1.GIF", "SNAP0001.GIF"}));
+  EXPECT_EQ(Found("D:*.FLI"), (std::vector<std::string>{"INTRO.FLI", "OPENIN~1.FLI"}))
+      << "INTRO.FLI is the upper-case one's; the lower-case one's INTRO~1.FLI is gone";
+  EXPECT_EQ(Open("D:INTRO~1.FLI"), "errno 2");
 }
 
 }  // namespace

@@ -4,15 +4,20 @@
 // functions the window uses are defined here under SDL's own names and go to the library's,
 // found at their first call. Without the library a call does nothing and answers as SDL answers
 // a failure, and SDL_GetError says why: the window then cannot open, as without a display. A
-// new SDL function used anywhere is added to the list below (the link fails until it is).
+// new SDL function used anywhere is added to the table below (the link fails until it is).
 #include <SDL.h>
 #include <dlfcn.h>
 
 #include <string>
 
+// Tests build this unit again under the name of a library that is not there.
+#ifndef VISTREL_SDL_LIBRARY
+#define VISTREL_SDL_LIBRARY "libSDL2-2.0.so.0"
+#endif
+
 namespace {
 
-constexpr const char* kLibrary = "libSDL2-2.0.so.0";
+constexpr const char* kLibrary = VISTREL_SDL_LIBRARY;
 
 std::string& LoadError() {
   static std::string error;
@@ -40,174 +45,54 @@ F Real(const char* name) {
 
 }  // namespace
 
-const char* SDL_GetError(void) {
-  static const auto real = Real<decltype(&SDL_GetError)>("SDL_GetError");
-  return real != nullptr ? real() : LoadError().c_str();
-}
+// SDL's function NAME with its parameters and the arguments passed on, and what it answers
+// without the library (void() for a function that answers nothing). The library's function is
+// looked up once, at the first call.
+#define FORWARD(RESULT, NAME, PARAMETERS, ARGUMENTS, WITHOUT) \
+  RESULT NAME PARAMETERS {                                    \
+    static const auto real = Real<decltype(&NAME)>(#NAME);    \
+    return real != nullptr ? real ARGUMENTS : WITHOUT;        \
+  }
 
-SDL_Renderer* SDL_CreateRenderer(SDL_Window* window, int index, Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_CreateRenderer)>("SDL_CreateRenderer");
-  return real != nullptr ? real(window, index, flags) : nullptr;
-}
-
-SDL_Texture* SDL_CreateTexture(SDL_Renderer* renderer, Uint32 format, int access, int w, int h) {
-  static const auto real = Real<decltype(&SDL_CreateTexture)>("SDL_CreateTexture");
-  return real != nullptr ? real(renderer, format, access, w, h) : nullptr;
-}
-
-SDL_Window* SDL_CreateWindow(const char* title, int x, int y, int w, int h, Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_CreateWindow)>("SDL_CreateWindow");
-  return real != nullptr ? real(title, x, y, w, h, flags) : nullptr;
-}
-
-void SDL_DestroyRenderer(SDL_Renderer* renderer) {
-  static const auto real = Real<decltype(&SDL_DestroyRenderer)>("SDL_DestroyRenderer");
-  if (real != nullptr) real(renderer);
-}
-
-void SDL_DestroyTexture(SDL_Texture* texture) {
-  static const auto real = Real<decltype(&SDL_DestroyTexture)>("SDL_DestroyTexture");
-  if (real != nullptr) real(texture);
-}
-
-void SDL_DestroyWindow(SDL_Window* window) {
-  static const auto real = Real<decltype(&SDL_DestroyWindow)>("SDL_DestroyWindow");
-  if (real != nullptr) real(window);
-}
-
-const char* SDL_GetCurrentVideoDriver(void) {
-  static const auto real = Real<decltype(&SDL_GetCurrentVideoDriver)>("SDL_GetCurrentVideoDriver");
-  return real != nullptr ? real() : nullptr;
-}
-
-int SDL_GetDisplayUsableBounds(int display, SDL_Rect* rect) {
-  static const auto real =
-      Real<decltype(&SDL_GetDisplayUsableBounds)>("SDL_GetDisplayUsableBounds");
-  return real != nullptr ? real(display, rect) : -1;
-}
-
-const char* SDL_GetKeyName(SDL_Keycode key) {
-  static const auto real = Real<decltype(&SDL_GetKeyName)>("SDL_GetKeyName");
-  return real != nullptr ? real(key) : "";
-}
-
-int SDL_GetRendererOutputSize(SDL_Renderer* renderer, int* w, int* h) {
-  static const auto real = Real<decltype(&SDL_GetRendererOutputSize)>("SDL_GetRendererOutputSize");
-  return real != nullptr ? real(renderer, w, h) : -1;
-}
-
-Uint32 SDL_GetTicks(void) {
-  static const auto real = Real<decltype(&SDL_GetTicks)>("SDL_GetTicks");
-  return real != nullptr ? real() : 0;
-}
-
-Uint32 SDL_GetWindowFlags(SDL_Window* window) {
-  static const auto real = Real<decltype(&SDL_GetWindowFlags)>("SDL_GetWindowFlags");
-  return real != nullptr ? real(window) : 0;
-}
-
-int SDL_InitSubSystem(Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_InitSubSystem)>("SDL_InitSubSystem");
-  return real != nullptr ? real(flags) : -1;
-}
-
-int SDL_LockTexture(SDL_Texture* texture, const SDL_Rect* rect, void** pixels, int* pitch) {
-  static const auto real = Real<decltype(&SDL_LockTexture)>("SDL_LockTexture");
-  return real != nullptr ? real(texture, rect, pixels, pitch) : -1;
-}
-
-int SDL_PollEvent(SDL_Event* event) {
-  static const auto real = Real<decltype(&SDL_PollEvent)>("SDL_PollEvent");
-  return real != nullptr ? real(event) : 0;
-}
-
-void SDL_PumpEvents(void) {
-  static const auto real = Real<decltype(&SDL_PumpEvents)>("SDL_PumpEvents");
-  if (real != nullptr) real();
-}
-
-int SDL_PushEvent(SDL_Event* event) {
-  static const auto real = Real<decltype(&SDL_PushEvent)>("SDL_PushEvent");
-  return real != nullptr ? real(event) : -1;
-}
-
-void SDL_QuitSubSystem(Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_QuitSubSystem)>("SDL_QuitSubSystem");
-  if (real != nullptr) real(flags);
-}
-
-int SDL_RenderClear(SDL_Renderer* renderer) {
-  static const auto real = Real<decltype(&SDL_RenderClear)>("SDL_RenderClear");
-  return real != nullptr ? real(renderer) : -1;
-}
-
-int SDL_RenderCopy(SDL_Renderer* renderer, SDL_Texture* texture, const SDL_Rect* from,
-                   const SDL_Rect* to) {
-  static const auto real = Real<decltype(&SDL_RenderCopy)>("SDL_RenderCopy");
-  return real != nullptr ? real(renderer, texture, from, to) : -1;
-}
-
-void SDL_RenderPresent(SDL_Renderer* renderer) {
-  static const auto real = Real<decltype(&SDL_RenderPresent)>("SDL_RenderPresent");
-  if (real != nullptr) real(renderer);
-}
-
-SDL_bool SDL_SetHint(const char* name, const char* value) {
-  static const auto real = Real<decltype(&SDL_SetHint)>("SDL_SetHint");
-  return real != nullptr ? real(name, value) : SDL_FALSE;
-}
-
-int SDL_SetRenderDrawColor(SDL_Renderer* renderer, Uint8 r, Uint8 g, Uint8 b, Uint8 a) {
-  static const auto real = Real<decltype(&SDL_SetRenderDrawColor)>("SDL_SetRenderDrawColor");
-  return real != nullptr ? real(renderer, r, g, b, a) : -1;
-}
-
-int SDL_SetWindowFullscreen(SDL_Window* window, Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_SetWindowFullscreen)>("SDL_SetWindowFullscreen");
-  return real != nullptr ? real(window, flags) : -1;
-}
-
-void SDL_SetWindowSize(SDL_Window* window, int w, int h) {
-  static const auto real = Real<decltype(&SDL_SetWindowSize)>("SDL_SetWindowSize");
-  if (real != nullptr) real(window, w, h);
-}
-
-void SDL_GetWindowSize(SDL_Window* window, int* w, int* h) {
-  static const auto real = Real<decltype(&SDL_GetWindowSize)>("SDL_GetWindowSize");
-  if (real != nullptr) real(window, w, h);
-}
-
-void SDL_GetWindowPosition(SDL_Window* window, int* x, int* y) {
-  static const auto real = Real<decltype(&SDL_GetWindowPosition)>("SDL_GetWindowPosition");
-  if (real != nullptr) real(window, x, y);
-}
-
-void SDL_SetWindowPosition(SDL_Window* window, int x, int y) {
-  static const auto real = Real<decltype(&SDL_SetWindowPosition)>("SDL_SetWindowPosition");
-  if (real != nullptr) real(window, x, y);
-}
-
-int SDL_GetWindowBordersSize(SDL_Window* window, int* top, int* left, int* bottom, int* right) {
-  static const auto real = Real<decltype(&SDL_GetWindowBordersSize)>("SDL_GetWindowBordersSize");
-  return real != nullptr ? real(window, top, left, bottom, right) : -1;
-}
-
-void SDL_SetWindowTitle(SDL_Window* window, const char* title) {
-  static const auto real = Real<decltype(&SDL_SetWindowTitle)>("SDL_SetWindowTitle");
-  if (real != nullptr) real(window, title);
-}
-
-int SDL_ShowCursor(int toggle) {
-  static const auto real = Real<decltype(&SDL_ShowCursor)>("SDL_ShowCursor");
-  return real != nullptr ? real(toggle) : -1;
-}
-
-void SDL_UnlockTexture(SDL_Texture* texture) {
-  static const auto real = Real<decltype(&SDL_UnlockTexture)>("SDL_UnlockTexture");
-  if (real != nullptr) real(texture);
-}
-
-Uint32 SDL_WasInit(Uint32 flags) {
-  static const auto real = Real<decltype(&SDL_WasInit)>("SDL_WasInit");
-  return real != nullptr ? real(flags) : 0;
-}
+// clang-format off
+FORWARD(const char*, SDL_GetError, (void), (), LoadError().c_str())
+FORWARD(SDL_Renderer*, SDL_CreateRenderer, (SDL_Window* w, int i, Uint32 f), (w, i, f), nullptr)
+FORWARD(SDL_Texture*, SDL_CreateTexture, (SDL_Renderer* r, Uint32 f, int a, int w, int h),
+        (r, f, a, w, h), nullptr)
+FORWARD(SDL_Window*, SDL_CreateWindow, (const char* t, int x, int y, int w, int h, Uint32 f),
+        (t, x, y, w, h, f), nullptr)
+FORWARD(void, SDL_DestroyRenderer, (SDL_Renderer* r), (r), void())
+FORWARD(void, SDL_DestroyTexture, (SDL_Texture* t), (t), void())
+FORWARD(void, SDL_DestroyWindow, (SDL_Window* w), (w), void())
+FORWARD(const char*, SDL_GetCurrentVideoDriver, (void), (), nullptr)
+FORWARD(int, SDL_GetDisplayUsableBounds, (int d, SDL_Rect* r), (d, r), -1)
+FORWARD(const char*, SDL_GetKeyName, (SDL_Keycode k), (k), "")
+FORWARD(int, SDL_GetRendererOutputSize, (SDL_Renderer* r, int* w, int* h), (r, w, h), -1)
+FORWARD(Uint32, SDL_GetTicks, (void), (), 0)
+FORWARD(Uint32, SDL_GetWindowFlags, (SDL_Window* w), (w), 0)
+FORWARD(int, SDL_InitSubSystem, (Uint32 f), (f), -1)
+FORWARD(int, SDL_LockTexture, (SDL_Texture* t, const SDL_Rect* r, void** p, int* n), (t, r, p, n),
+        -1)
+FORWARD(int, SDL_PollEvent, (SDL_Event* e), (e), 0)
+FORWARD(void, SDL_PumpEvents, (void), (), void())
+FORWARD(int, SDL_PushEvent, (SDL_Event* e), (e), -1)
+FORWARD(void, SDL_QuitSubSystem, (Uint32 f), (f), void())
+FORWARD(int, SDL_RenderClear, (SDL_Renderer* r), (r), -1)
+FORWARD(int, SDL_RenderCopy, (SDL_Renderer* r, SDL_Texture* t, const SDL_Rect* a,
+        const SDL_Rect* b), (r, t, a, b), -1)
+FORWARD(void, SDL_RenderPresent, (SDL_Renderer* r), (r), void())
+FORWARD(SDL_bool, SDL_SetHint, (const char* n, const char* v), (n, v), SDL_FALSE)
+FORWARD(int, SDL_SetRenderDrawColor, (SDL_Renderer* r, Uint8 R, Uint8 G, Uint8 B, Uint8 A),
+        (r, R, G, B, A), -1)
+FORWARD(int, SDL_SetWindowFullscreen, (SDL_Window* w, Uint32 f), (w, f), -1)
+FORWARD(void, SDL_SetWindowSize, (SDL_Window* w, int x, int y), (w, x, y), void())
+FORWARD(void, SDL_GetWindowSize, (SDL_Window* w, int* x, int* y), (w, x, y), void())
+FORWARD(void, SDL_GetWindowPosition, (SDL_Window* w, int* x, int* y), (w, x, y), void())
+FORWARD(void, SDL_SetWindowPosition, (SDL_Window* w, int x, int y), (w, x, y), void())
+FORWARD(int, SDL_GetWindowBordersSize, (SDL_Window* w, int* t, int* l, int* b, int* r),
+        (w, t, l, b, r), -1)
+FORWARD(void, SDL_SetWindowTitle, (SDL_Window* w, const char* t), (w, t), void())
+FORWARD(int, SDL_ShowCursor, (int t), (t), -1)
+FORWARD(void, SDL_UnlockTexture, (SDL_Texture* t), (t), void())
+FORWARD(Uint32, SDL_WasInit, (Uint32 f), (f), 0)
+// clang-format on

@@ -171,18 +171,6 @@ TEST(ScreenLayout, ModesFillAFourByThreeAreaWithTheirPixelShape) {
     EXPECT_EQ(FitPicture(c.w, c.h, c.out_w, c.out_h), c.expect)
         << c.w << "x" << c.h << " in " << c.out_w << "x" << c.out_h;
   }
-  // Drawn at whole multiples first, then brought to the window's place smoothly.
-  const Case pre[] = {
-      {320, 200, 640, 480, {0, 0, 640, 600}},      // 2.4 rows each: three, reduced
-      {640, 400, 640, 480, {0, 0, 640, 800}},      // 1.2 rows each: two, reduced
-      {320, 200, 1600, 1200, {0, 0, 1600, 1200}},  // whole in both directions: as it is
-      {640, 480, 1280, 960, {0, 0, 1280, 960}},
-      {1280, 1024, 1200, 960, {0, 0, 1280, 1024}},  // smaller than the picture: reduced only
-  };
-  for (const Case& c : pre) {
-    EXPECT_EQ(PreScale(c.w, c.h, Rect{0, 0, c.out_w, c.out_h}), c.expect)
-        << c.w << "x" << c.h << " to " << c.out_w << "x" << c.out_h;
-  }
   EXPECT_EQ(WindowSize(320, 200, 3, 1920, 1080), (Rect{0, 0, 960, 720}));
   // A scale larger than the desktop takes the largest that fits, as the default does.
   EXPECT_EQ(WindowSize(320, 200, 5, 1280, 1024), (Rect{0, 0, 960, 720}));
