@@ -9,8 +9,9 @@ namespace {
 // are folded in with sixteen independent look-ups instead of a chain of dependent ones. Every
 // picture of a --frames run and of the page's log is hashed whole, so this shows in their speed
 // (sixteen at a time took three quarters of the time of eight natively, nine tenths in the page).
+// They are made at the first use, not built in: 16 KB less for the page to download.
 using Tables = std::array<std::array<uint32_t, 256>, 16>;
-constexpr Tables MakeTables() {
+Tables MakeTables() {
   Tables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
@@ -22,7 +23,10 @@ constexpr Tables MakeTables() {
   }
   return t;
 }
-constexpr Tables TABLES = MakeTables();
+const Tables& TheTables() {
+  static const Tables tables = MakeTables();
+  return tables;
+}
 
 // Four bytes, the first lowest (the compilers make this one load on a little-endian machine).
 inline uint32_t Word(const uint8_t* p) {
@@ -30,21 +34,22 @@ inline uint32_t Word(const uint8_t* p) {
 }
 
 // The four bytes of `w`, each looked up in the tables from `k` down.
-inline uint32_t Fold(uint32_t w, int k) {
-  return TABLES[k][w & 0xFF] ^ TABLES[k - 1][(w >> 8) & 0xFF] ^ TABLES[k - 2][(w >> 16) & 0xFF] ^
-         TABLES[k - 3][w >> 24];
+inline uint32_t Fold(const Tables& t, uint32_t w, int k) {
+  return t[k][w & 0xFF] ^ t[k - 1][(w >> 8) & 0xFF] ^ t[k - 2][(w >> 16) & 0xFF] ^
+         t[k - 3][w >> 24];
 }
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
+  const Tables& t = TheTables();
   crc = ~crc;
   size_t i = 0;
   for (; i + 16 <= size; i += 16) {
     const uint8_t* p = data + i;
-    crc = Fold(crc ^ Word(p), 15) ^ Fold(Word(p + 4), 11) ^ Fold(Word(p + 8), 7) ^
-          Fold(Word(p + 12), 3);
+    crc = Fold(t, crc ^ Word(p), 15) ^ Fold(t, Word(p + 4), 11) ^ Fold(t, Word(p + 8), 7) ^
+          Fold(t, Word(p + 12), 3);
   }
-  for (; i < size; ++i) crc = TABLES[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 
