@@ -360,7 +360,7 @@ function start(id, files, play) {
   if (players[id]) players[id].handle.destroy();
   var p = players[id] = {lines: [], ended: null};
   p.handle = Vistrel.mount(document.getElementById(id), {
-    files: files, play: play, clock: 'virtual',
+    files: files, play: play, choose: !play, clock: 'virtual',
     onLog: function (line) { p.lines.push(line); },
     onEnd: function (status) { p.ended = status; }});
 }
@@ -402,6 +402,14 @@ def two_players(build, web, root):
         left = browser.evaluate("document.getElementById('b').children.length")
         if destroyed != 1 or left:
             failures.append(f"destroy() settled with {destroyed}, left {left} elements")
+        # With no play line the player plays what the files ask for: the demo's script, whose
+        # first line is a comment.
+        browser.evaluate(f"start('a', {json.dumps(files)}, '')")
+        got = browser.wait_for("players.a.ended !== null && players.a", timeout=300)
+        status, _, lines = native["a"]
+        if got["ended"] != status or got["lines"] != lines:
+            failures.append(f"chosen: status {got['ended']}, {len(got['lines'])} pictures; "
+                            f"native SHOW.TXT: status {status}, {len(lines)} pictures")
     return failures
 
 

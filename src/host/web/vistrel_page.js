@@ -590,7 +590,8 @@ var Vistrel = (function () {
 
   // A player inside an element of the site's: its picture box, canvas and message panel, one
   // run at a time. options: files, play, clock ('virtual' or 'real'), keys, ems, xms, vesa,
-  // base, onLog(line), onEnd(status), onItem(name), title, downloads. The handle's play()
+  // base, onLog(line), onEnd(status), onItem(name), title, downloads, choose (in place of
+  // play: what the files themselves ask to play, as for files dropped). The handle's play()
   // starts another show on it (options as mount's, over the mount's), stop() ends the run
   // (its promise settles), destroy() ends it and takes the player out of the element.
   function mount(element, options) {
