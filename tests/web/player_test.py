@@ -628,7 +628,7 @@ def touch(build, web, root):
 
         # Each event carries the time a finger would make it at, however late a busy machine
         # sends it: the page judges a gesture by those times.
-        def gesture(dx, hold):
+        def gesture(dx, hold, end="touchEnd"):
             start = time.time()
             browser.page("Input.dispatchTouchEvent", type="touchStart", timestamp=start,
                          touchPoints=[{"x": x, "y": y}])
@@ -638,7 +638,7 @@ def touch(build, web, root):
                     browser.page("Input.dispatchTouchEvent", type="touchMove",
                                  timestamp=start + hold * i / steps,
                                  touchPoints=[{"x": x + dx * i / steps, "y": y}])
-            browser.page("Input.dispatchTouchEvent", type="touchEnd", timestamp=start + hold,
+            browser.page("Input.dispatchTouchEvent", type=end, timestamp=start + hold,
                          touchPoints=[])
 
         wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
@@ -651,6 +651,17 @@ def touch(build, web, root):
         wait_status(browser, failures, "a long press", "/stopped/.test(s)")
         gesture(200, 0.2)
         wait_status(browser, failures, "a swipe right, back", "s.indexOf('A.GIF') === 0")
+        # A long press the browser ends with a cancel (taking it for its own menu) still stops;
+        # a short touch it cancels does nothing.
+        wait_status(browser, failures, "A.GIF on the screen", HELD_PICTURE % "A")
+        gesture(0, 0.05)
+        wait_status(browser, failures, "a tap, to the movie again", PLAYING_MOVIE)
+        gesture(0, 0.1, "touchCancel")
+        time.sleep(0.5)
+        if "stopped" in browser.evaluate(STATUS) or "M.FLC" not in browser.evaluate(STATUS):
+            failures.append(f"a short cancelled touch: {browser.evaluate(STATUS)!r}")
+        gesture(0, 1.0, "touchCancel")
+        wait_status(browser, failures, "a long press cancelled", "/stopped/.test(s)")
     return failures
 
 

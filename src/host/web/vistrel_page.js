@@ -292,7 +292,12 @@ var Vistrel = (function () {
           touch.moved = true;
         }
       });
-      listen(box, 'touchcancel', function () { touch = null; });
+      // A finger held still that the browser takes for a long press of its own (its menu or a
+      // selection) ends in a cancel, not an end: held long enough, it is the player's long press.
+      listen(box, 'touchcancel', function (e) {
+        if (touch && !touch.moved && e.timeStamp - touch.at >= LONG_PRESS_MS) press('s');
+        touch = null;
+      });
       listen(box, 'touchend', function (e) {
         if (!touch) return;
         e.preventDefault();
