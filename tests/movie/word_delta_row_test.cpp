@@ -53,13 +53,12 @@ Outcome Decode(PacketStores stores, const Bytes& in, uint32_t readable, uint32_t
   Outcome o;
   o.row.assign(row_size, UNTOUCHED);
   InputCursor input = InputCursor::Over(in.data(), readable);
-  WriteCursor out = WriteCursor::Flat(o.row.data(), uint32_t(row_size));
-  out.room = space;
+  WriteCursor out = WriteCursor::Row(o.row.data(), uint32_t(row_size), 0, space);
   o.decoded = WordDeltaPackets(input, out, packets, stores);
   o.read = uint32_t(input.p - in.data());
   EXPECT_EQ(input.left(), readable - o.read);
   o.written = uint32_t(out.pos - o.row.data());
-  EXPECT_EQ(out.room, space - o.written);
+  EXPECT_EQ(out.room(), space - o.written);
   return o;
 }
 
@@ -158,8 +157,7 @@ TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
       Outcome got;
       got.row.assign(1064, UNTOUCHED);
       InputCursor input = InputCursor::Over(start, 256);
-      WriteCursor out = WriteCursor::Flat(got.row.data(), 1064);
-      out.room = 1000;
+      WriteCursor out = WriteCursor::Row(got.row.data(), 1064, 0, 1000);
       got.decoded = WordDeltaPackets(input, out, 1, way);
       got.read = uint32_t(input.p - start);
       got.written = uint32_t(out.pos - got.row.data());
