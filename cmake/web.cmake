@@ -18,7 +18,8 @@ target_include_directories(vistrel PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINAR
 target_compile_definitions(vistrel PRIVATE VISTREL_ENCODER_DIR="")
 # The program ends its runs with a C++ exception; Emscripten leaves exceptions out unless asked.
 target_compile_options(vistrel PRIVATE -fexceptions)
-set(page_js ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js
+set(page_js ${CMAKE_SOURCE_DIR}/src/host/web/page_show_files.js
+            ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js
             ${CMAKE_SOURCE_DIR}/src/host/web/page_controls.js)
 target_link_options(vistrel PRIVATE
   -fexceptions
@@ -33,6 +34,7 @@ target_link_options(vistrel PRIVATE
   -sFORCE_FILESYSTEM=1
   "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_vistrel_short_names]"
   "-sEXPORTED_RUNTIME_METHODS=[ccall,FS,stringToUTF8,lengthBytesUTF8,UTF8ToString]"
+  "SHELL:--extern-post-js ${CMAKE_SOURCE_DIR}/src/host/web/page_show_files.js"
   "SHELL:--extern-post-js ${CMAKE_SOURCE_DIR}/src/host/web/vistrel_page.js"
   "SHELL:--extern-post-js ${CMAKE_SOURCE_DIR}/src/host/web/page_controls.js")
 set_target_properties(vistrel PROPERTIES SUFFIX ".js" LINK_DEPENDS "${page_js}")

@@ -282,6 +282,9 @@ def keyboard(build, web, root):
         click("canvas")
         if not browser.evaluate("document.activeElement === document.querySelector('canvas')"):
             failures.append("a click on the picture did not give it the focus")
+        outline = browser.evaluate("getComputedStyle(document.querySelector('canvas')).outlineStyle")
+        if outline in ("none", ""):
+            failures.append("the focused picture does not show its focus")
         # Ctrl = 2 in the protocol's modifier bits.
         for key, code, mods, key_code in (("F12", "F12", 0, 123), ("F11", "F11", 0, 122),
                                           ("l", "KeyL", 2, 76), ("Tab", "Tab", 0, 9)):
@@ -290,6 +293,9 @@ def keyboard(build, web, root):
                 failures.append(f"{key} (modifiers {mods}) on the picture was taken from the browser")
         if browser.evaluate("document.activeElement === document.querySelector('canvas')"):
             failures.append("Tab did not move the focus away from the picture")
+        elif browser.evaluate("getComputedStyle(document.querySelector('canvas')).outlineStyle")\
+                != "none":
+            failures.append("the picture shows the focus it no longer has")
         time.sleep(0.3)
         if browser.evaluate("ended") is not None:
             failures.append("a browser key reached the show")
@@ -447,6 +453,37 @@ def folders(build, web, root):
     with open(os.path.join(listed, "LIST.TXT"), "w") as f:
         f.write("A.TGA\r\nB.GIF\r\nC\\D.PCX\r\nMYPICT~1.GIF\r\n")
     expected[pictures] = run_native(build, listed, ["LIST.TXT"])
+    # A script that names the show's files by their own long names (blanks, more than 8.3, in
+    # a sub-folder, a LINK to a script without its extension), beside a text that is no script
+    # and after a comment line: it reads as the script and plays the files DOS knows by their
+    # short names, as the same script written with those names plays natively.
+    long_names = os.path.join(shows, "long-names")
+    write_picture(build, os.path.join(long_names, "Opening Titles.gif"))
+    write_picture(build, os.path.join(long_names, "LongFileName.pcx"), "pcx", size=("640", "480"))
+    write_picture(build, os.path.join(long_names, "PICS", "Title Card.tga"), "tga")
+    scripts = {"A.TXT": ("About the party.\r\n", "About the party.\r\n"),
+               "PLAY.TXT": ("# Our party show\r\nOpening Titles.gif P1\r\n"
+                            "  longfilename.PCX P1 # the big one\r\nPICS\\Title Card.tga P1\r\n"
+                            "LINK more/Part Two\r\n",
+                            "# Our party show\r\nOPENIN~1.GIF P1\r\n  LONGFI~1.PCX P1 # the big one\r\n"
+                            "PICS\\TITLEC~1.TGA P1\r\nLINK MORE\\PARTTW~1.TXT\r\n"),
+               os.path.join("more", "Part Two.txt"): ("Opening Titles.gif P1\r\n",
+                                                      "OPENIN~1.GIF P1\r\n")}
+    short_names = os.path.join(root, "short-names")
+    for name, (text, dos_text) in scripts.items():
+        os.makedirs(os.path.dirname(os.path.join(long_names, name)), exist_ok=True)
+        with open(os.path.join(long_names, name), "w", newline="") as f:
+            f.write(text)
+        dos_name = {"A.TXT": "A.TXT", "PLAY.TXT": "PLAY.TXT"}.get(name, "MORE/PARTTW~1.TXT")
+        os.makedirs(os.path.dirname(os.path.join(short_names, dos_name)), exist_ok=True)
+        with open(os.path.join(short_names, dos_name), "w", newline="") as f:
+            f.write(dos_text)
+    for name, dos_name in (("Opening Titles.gif", "OPENIN~1.GIF"),
+                           ("LongFileName.pcx", "LONGFI~1.PCX"),
+                           ("PICS/Title Card.tga", "PICS/TITLEC~1.TGA")):
+        os.makedirs(os.path.dirname(os.path.join(short_names, dos_name)), exist_ok=True)
+        shutil.copy(os.path.join(long_names, name), os.path.join(short_names, dos_name))
+    expected[long_names] = run_native(build, short_names, ["PLAY.TXT"])
     failures = []
     with Server(root) as server, Browser() as browser:
         for folder, (status, _, lines) in expected.items():
@@ -516,6 +553,9 @@ def controls(build, web, root):
                                  "(document.getElementById('vistrel-panel'))")
         if panel != ["log", "polite"]:
             failures.append(f"the message panel's role and aria-live: {panel}")
+        role = browser.evaluate("document.getElementById('vistrel-canvas').getAttribute('role')")
+        if role != "img":
+            failures.append(f"the picture's role: {role!r}")
         # A key pressed while an item loads is not its own: each step waits for the item to
         # be on the screen (a second of the picture, a few frames of the movie).
         if wait_status(browser, failures, "the first picture", HELD_PICTURE % "A"):
@@ -523,6 +563,19 @@ def controls(build, web, root):
                                      ".getAttribute('aria-label')")
             if "A.GIF" not in label or "A.GIF" not in browser.evaluate("document.title"):
                 failures.append(f"label {label!r}, title {browser.evaluate('document.title')!r}")
+        # Full screen and back, as a person's click does it (a page may ask for it only then):
+        # the picture fills the screen's height at 4:3.
+        fitted = ("(function (c) { var h = c.parentElement.clientHeight; return "
+                  "parseInt(c.style.height) === h && Math.abs(parseInt(c.style.width) - h * 4 / 3)"
+                  " <= 1; })(document.getElementById('vistrel-canvas'))")
+        for wanted in ("vistrel-screen", None):
+            browser.page("Runtime.evaluate", userGesture=True,
+                         expression="document.getElementById('vistrel-full').click()")
+            try:
+                browser.wait_for("(document.fullscreenElement && document.fullscreenElement.id) "
+                                 f"=== {json.dumps(wanted)} && {fitted}", timeout=10)
+            except TimeoutError:
+                failures.append(f"the full screen button: {wanted or 'back'} did not come")
         click("next")
         if wait_status(browser, failures, "next, to the movie", PLAYING_MOVIE):
             click("stop")
@@ -565,20 +618,27 @@ def touch(build, web, root):
                                 ".getBoundingClientRect(); return [r.x + r.width / 2, "
                                 "r.y + r.height / 2]; })()")
 
+        # Each event carries the time a finger would make it at, however late a busy machine
+        # sends it: the page judges a gesture by those times.
         def gesture(dx, hold):
-            browser.page("Input.dispatchTouchEvent", type="touchStart",
+            start = time.time()
+            browser.page("Input.dispatchTouchEvent", type="touchStart", timestamp=start,
                          touchPoints=[{"x": x, "y": y}])
             steps = 5
             for i in range(1, steps + 1):
                 if dx:
                     browser.page("Input.dispatchTouchEvent", type="touchMove",
+                                 timestamp=start + hold * i / steps,
                                  touchPoints=[{"x": x + dx * i / steps, "y": y}])
-                time.sleep(hold / steps)
-            browser.page("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+            browser.page("Input.dispatchTouchEvent", type="touchEnd", timestamp=start + hold,
+                         touchPoints=[])
 
         wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
         gesture(0, 0.05)
         wait_status(browser, failures, "a tap, to the movie", PLAYING_MOVIE)
+        if not browser.evaluate("document.activeElement === "
+                                "document.getElementById('vistrel-canvas')"):
+            failures.append("a tap did not give the picture the focus")
         gesture(0, 1.0)
         wait_status(browser, failures, "a long press", "/stopped/.test(s)")
         gesture(200, 0.2)

@@ -7,31 +7,6 @@
   var script = document.currentScript;
   if (!script || !script.hasAttribute('data-vistrel-page')) return;
 
-  var MEDIA = /\.(fli|flc|vsl|gif|pcx|tga)$/i;
-
-  function byName(a, b) {
-    a = a.toUpperCase();
-    b = b.toUpperCase();
-    return a < b ? -1 : a > b ? 1 : 0;
-  }
-  // A DOS name of the show (wildcards included) as a pattern over the show's paths.
-  function dosPattern(word) {
-    var path = word.replace(/\\/g, '/').toUpperCase();
-    var pattern = path.replace(/[.+^${}()|[\]]/g, '\\$&').replace(/\*/g, '[^/]*')
-                      .replace(/\?/g, '[^/]');
-    // The extension may be left out.
-    if (!/\.[^\/]*$/.test(path)) pattern += '(\\.[^/.]*)?';
-    return new RegExp('^' + pattern + '$');
-  }
-  // A text file reads as a script when its first line that says anything names a file of the
-  // show, as the program's scripts do (a file name, then the item's parameters).
-  function readsAsScript(text, paths) {
-    var line = text.split(/\r?\n/).map(function (l) { return l.trim(); }).filter(Boolean)[0];
-    if (!line) return false;
-    var pattern = dosPattern(line.split(/\s+/)[0]);
-    return paths.some(function (p) { return pattern.test(p.toUpperCase()); });
-  }
-
   // Files dropped or chosen, each {file, path}: a folder's own name is left out, so that its
   // files sit in the show's folder and its sub-folders below it.
   function withinShow(list) {
@@ -41,28 +16,6 @@
     });
     return list.map(function (f) {
       return {file: f.file, path: oneFolder ? f.path.slice(firsts[0].length + 1) : f.path};
-    });
-  }
-
-  // What a show chosen or dropped plays: its script when one reads as a script (SHOW.TXT
-  // first, then in name order), otherwise all its movies and pictures in name order.
-  function choosePlay(list) {
-    var paths = list.map(function (f) { return f.path; });
-    var texts = list.filter(function (f) { return /^[^\/]*\.txt$/i.test(f.path); })
-                    .sort(function (a, b) {
-                      var showA = /^show\.txt$/i.test(a.path), showB = /^show\.txt$/i.test(b.path);
-                      return showA !== showB ? (showA ? -1 : 1) : byName(a.path, b.path);
-                    });
-    var next = function (i) {
-      if (i === texts.length) return Promise.resolve(null);
-      return texts[i].file.text().then(function (text) {
-        return readsAsScript(text, paths) ? {playList: [texts[i].path]} : next(i + 1);
-      });
-    };
-    return next(0).then(function (chosen) {
-      if (chosen) return chosen;
-      var media = paths.filter(function (p) { return MEDIA.test(p); }).sort(byName);
-      return {playList: media.length ? media : paths.slice().sort(byName).slice(0, 1)};
     });
   }
 
@@ -129,10 +82,9 @@
     function playChosen(list) {
       list = withinShow(list);
       if (!list.length) return;
-      choosePlay(list).then(function (chosen) {
-        start(list, chosen);
-        canvas.focus();
-      });
+      // The player chooses what it plays: its script, else its movies and pictures.
+      start(list, {choose: true});
+      canvas.focus();
     }
     function chosenFiles(input) {
       return Array.prototype.map.call(input.files, function (f) {
@@ -169,7 +121,9 @@
     sample.addEventListener('click', function () {
       fetch('demo/SHOW.TXT').then(function (response) { return response.text(); }).then(function (text) {
         var names = text.split(/\r?\n/).map(function (line) { return line.trim().split(/\s+/)[0]; })
-                        .filter(function (word) { return word && MEDIA.test(word); });
+                        .filter(function (word) {
+                          return word && VistrelShowFiles.MEDIA.test(word);
+                        });
         start(['SHOW.TXT'].concat(names), {play: 'SHOW.TXT', base: 'demo/'});
         canvas.focus();
       });

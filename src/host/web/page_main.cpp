@@ -1,5 +1,7 @@
 // The page's entry: the host options the page passes, then the program's own main on an
 // emulated PC standing on the page's host.
+#include <sys/stat.h>
+
 #include <cctype>
 #include <optional>
 #include <string>
@@ -22,6 +24,10 @@ bool EndsInGif(const std::string& path) {
 
 int main(int argc, char** argv) {
   using namespace vistrel;
+  // The page's system starts with a umask that allows nothing, so a file made with the mode
+  // the umask allows (the export's) was closed to everyone, the page that offers it included;
+  // the usual one of a login leaves the owner reading and writing what it makes.
+  umask(022);
   const host::HostCommandLine line = host::TakeHostOptions(argc, argv);
   if (line.done) return *line.done;
   const host::Options& options = line.options;

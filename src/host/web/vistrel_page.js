@@ -124,8 +124,8 @@ var Vistrel = (function () {
   }
 
   // Writes the show's files, each {path, bytes}, into the emulated DOS folder under the names
-  // DOS gives them (`my picture.gif` is MYPICT~1.GIF), sub-folders kept; gives the DOS path of
-  // each file by its own.
+  // DOS gives them (`my picture.gif` is MYPICT~1.GIF), sub-folders kept, its scripts naming
+  // them so; gives the DOS path of each file by its own.
   function placeShowFiles(m, list) {
     var FS = m.FS;
     var children = {};
@@ -145,15 +145,21 @@ var Vistrel = (function () {
     });
     var dosPaths = {};
     list.forEach(function (f) {
+      f.dos = f.parts.map(function (name, i) {
+        return shortOf[f.parts.slice(0, i + 1).join('/')];
+      });
+      if (f.parts.length) dosPaths[f.parts.join('/')] = f.dos.join('\\');
+    });
+    // Its scripts name the files by the names DOS has for them.
+    VistrelShowFiles.bringInScripts(list, dosPaths);
+    list.forEach(function (f) {
       if (!f.parts.length) return;
-      var dos = f.parts.map(function (name, i) { return shortOf[f.parts.slice(0, i + 1).join('/')]; });
       var at = SHOW_FOLDER;
-      dos.forEach(function (name, i) {
+      f.dos.forEach(function (name, i) {
         at += '/' + name;
-        if (i + 1 < dos.length && !FS.analyzePath(at).exists) FS.mkdir(at);
+        if (i + 1 < f.dos.length && !FS.analyzePath(at).exists) FS.mkdir(at);
       });
       FS.writeFile(at, f.bytes);
-      dosPaths[f.parts.join('/')] = dos.join('\\');
     });
     return dosPaths;
   }
@@ -272,31 +278,31 @@ var Vistrel = (function () {
       listen(box, 'contextmenu', function (e) { e.preventDefault(); });
       // Touch: a tap goes on as Enter does, a swipe to the right goes back, a long press
       // stops as S. The touch's own mouse events are not sent: a tap is not a left button.
+      // A gesture is known once the finger leaves (a press may yet become a swipe), and it is
+      // judged by the times the events carry, not by when the page gets to them: a tap on a
+      // busy machine stays a tap however late its end is handled.
       var touch = null;
       listen(box, 'touchstart', function (e) {
         var t = e.changedTouches[0];
-        touch = {x: t.clientX, y: t.clientY, long: false};
-        touch.timer = setTimeout(function () {
-          touch.long = true;
-          press('s');
-        }, LONG_PRESS_MS);
+        touch = {x: t.clientX, y: t.clientY, at: e.timeStamp, moved: false};
       });
       listen(box, 'touchmove', function (e) {
         var t = e.changedTouches[0];
         if (touch && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) > TAP_SLOP_PX) {
-          clearTimeout(touch.timer);
+          touch.moved = true;
         }
       });
+      listen(box, 'touchcancel', function () { touch = null; });
       listen(box, 'touchend', function (e) {
         if (!touch) return;
         e.preventDefault();
         canvas.focus();
-        clearTimeout(touch.timer);
         var t = e.changedTouches[0];
         var dx = t.clientX - touch.x, dy = t.clientY - touch.y;
-        if (!touch.long) {
-          if (dx > SWIPE_PX && Math.abs(dy) < dx) press('Backspace');
-          else if (Math.hypot(dx, dy) <= TAP_SLOP_PX) press('Enter');
+        if (dx > SWIPE_PX && Math.abs(dy) < dx) {
+          press('Backspace');
+        } else if (!touch.moved && Math.hypot(dx, dy) <= TAP_SLOP_PX) {
+          press(e.timeStamp - touch.at >= LONG_PRESS_MS ? 's' : 'Enter');
         }
         touch = null;
       });
@@ -409,17 +415,7 @@ var Vistrel = (function () {
         setTimeout(function () {
           offered[path] = false;
           if (run.stopping || !FS.analyzePath(path).exists) return;
-          // The emulated system's umask is 0777, so a file the program made with the mode
-          // its umask allows (an export does) may be closed to everyone: it is read as the
-          // owner of everything here.
-          var permissions = FS.ignorePermissions;
-          FS.ignorePermissions = true;
-          var bytes;
-          try {
-            bytes = FS.readFile(path);
-          } finally {
-            FS.ignorePermissions = permissions;
-          }
+          var bytes = FS.readFile(path);
           if (options.onFile) options.onFile(name, bytes);
           else offerDownload(name.replace(/^.*\//, ''), bytes);
         }, 0);
@@ -491,7 +487,7 @@ var Vistrel = (function () {
 
     function start() {
       if (run.ended) return;
-      var words = options.playList ? [] : playWords(options.play);
+      var words = options.playList || options.choose ? [] : playWords(options.play);
       if (!words) {
         host.print('vistrel: not a plain name of the show\'s folder: ' + options.play + '\n');
         finish(64);
@@ -526,8 +522,11 @@ var Vistrel = (function () {
           }, function () { return null; });
         })).then(function (loaded) {
           if (run.ended) return;
-          var dosPaths = placeShowFiles(m, loaded.filter(Boolean));
-          if (options.playList) words = [playListLine(FS, options.playList, dosPaths)];
+          var placed = loaded.filter(Boolean);
+          var dosPaths = placeShowFiles(m, placed);
+          var playList = options.choose ? VistrelShowFiles.choosePlay(placed, dosPaths)
+                                        : options.playList;
+          if (playList) words = [playListLine(FS, playList, dosPaths)];
           (function mark(dir) {
             FS.readdir(dir).forEach(function (name) {
               if (name === '.' || name === '..') return;
