@@ -48,7 +48,7 @@ const OptionRow kRows[] = {
      "animated GIF (.gif), lossless animated WebP (.webp) or video\n"
      "(.mp4, .mkv, .webm)",
      File{&Options::export_file, AnExportName, AnExportNameWanted}},
-    {"--export-scale", "N", "a video's pixels as N x N blocks (default 2, lossless 1)",
+    {"--export-scale", "N", "a video's pixels as N x N blocks (default 1)",
      WholeNumber{&Options::export_scale, 1, 8, "must be a whole number"}},
     {"--export-quality", "Q", "a video's quality: lossy (default) or lossless (.webm)",
      OwnValue{ParseExportQuality}},

@@ -49,7 +49,7 @@ struct Options {
   std::map<std::string, std::string> user_names;
   // --export=FILE: the whole run as one file, its format from the file name's ending.
   std::optional<std::string> export_file;
-  // --export-scale=N: a video's pixels as N x N blocks; 0: 2 for lossy, 1 for lossless.
+  // --export-scale=N: a video's pixels as N x N blocks; 0: not given (1).
   int export_scale = 0;
   // --export-quality=lossless: a video that decodes to exactly the pictures shown.
   bool export_lossless = false;

@@ -59,8 +59,8 @@ class VideoExportRun : public ::testing::Test {
 };
 
 // Every picture is one frame, at the millisecond --frames gave it (from the first one on),
-// in every format and quality; the last one may be given again where the run ends. A lossy
-// video doubles the pixels by default, a lossless one keeps them.
+// in every format and quality; the last one may be given again where the run ends. Every
+// video keeps the pixels' size by default.
 TEST_F(VideoExportRun, EachPictureIsAFrameAtItsOwnTime) {
   struct Case {
     const char* file;
@@ -69,8 +69,8 @@ TEST_F(VideoExportRun, EachPictureIsAFrameAtItsOwnTime) {
     int scale;
   };
   const Case cases[] = {
-      {"show.mp4", "lossy", false, 2},    {"show.mkv", "lossy", false, 2},
-      {"show.webm", "lossy", false, 2},   {"show.webm", "lossless", true, 1},
+      {"show.mp4", "lossy", false, 1},    {"show.mkv", "lossy", false, 1},
+      {"show.webm", "lossy", false, 1},   {"show.webm", "lossless", true, 1},
       {"SHOW.WEBM", "lossless", true, 1},
   };
   dir_.write("SHOW.TXT", "A.FLI L2\n");
@@ -201,24 +201,43 @@ TEST_F(VideoExportRun, TheStreamLastsAsLongAsTheRunAndAnMp4IsIndexedFirst) {
   }
 }
 
-// The lossy default keeps every picture above 40 dB against --frames, on the demo's tunnel too
-// (640x480, colours meeting everywhere): at a scale of 1 its colour, kept at half resolution,
-// took most of its frames down to 31 dB. Its first half second is enough to show it.
+// The lossy default keeps every picture above 40 dB against --frames, on the demo's whole tunnel
+// (640x480, colours meeting everywhere): with the colour at half resolution most of its frames
+// fell to 31 dB. Both encoders, each at its own speed and quality settings.
 TEST_F(VideoExportRun, LossyVideoKeepsTheTunnelAbove40Db) {
   ASSERT_EQ(RunProgram(std::string(VISTREL_BUILD_DIR) + "/make_demo", {dir_.path()}).status, 0);
   for (const char* file : {"tunnel.mp4", "tunnel.webm"}) {
     SCOPED_TRACE(file);
-    MovieRun run =
-        RunExported(dir_, {std::string("--export=") + file, "--stop-after=0.5", "TUNNEL.FLC"});
+    MovieRun run = RunExported(dir_, {std::string("--export=") + file, "TUNNEL.FLC"});
     ASSERT_EQ(run.result.status, 0) << run.result.err;
-    ASSERT_GT(run.shown.size(), 10u);
+    ASSERT_GT(run.shown.size(), 90u);
     ASSERT_EQ(run.shown[0].width, 640);
-    ReadVideo video = ReadWithFfmpeg(dir_, file, 2);
+    ReadVideo video = ReadWithFfmpeg(dir_, file, 1);
+    EXPECT_EQ(video.width, 640);
     ASSERT_GE(video.frames.size(), run.shown.size());
     for (size_t i = 0; i < video.frames.size(); ++i) {
       SCOPED_TRACE("frame " + std::to_string(i + 1));
       EXPECT_GE(video.frames[i].psnr, 40.0);
     }
+  }
+}
+
+// The same run gives the same file to the byte, in every container (Matroska's identifiers
+// would otherwise be random) and with the encoders' threads.
+TEST_F(VideoExportRun, TheSameRunGivesTheSameFile) {
+  dir_.write("SHOW.TXT", "A.FLI\nB.GIF P1\n");
+  for (const char* file : {"show.mp4", "show.mkv", "show.webm"}) {
+    SCOPED_TRACE(file);
+    std::vector<uint8_t> first;
+    for (int run = 0; run < 2; ++run) {
+      ProgramResult r = RunVistrel({"--headless", "--virtual-clock", "--stop-after=1.5",
+                                    std::string("--export=") + file, "SHOW.TXT"},
+                                   dir_.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+      if (run == 0) first = dir_.read(file);
+    }
+    ASSERT_GT(first.size(), 1000u);
+    EXPECT_TRUE(dir_.read(file) == first);
   }
 }
 

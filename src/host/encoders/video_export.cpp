@@ -21,10 +21,6 @@ namespace vistrel::host {
 
 namespace {
 
-// The default scale of a lossy video: its colour, kept at half resolution, then still gives each
-// pixel its own (at scale 1 the tunnel's frames fell to 31 dB where colours meet). A lossless
-// video keeps every pixel at scale 1.
-constexpr int kLossyScale = 2;
 constexpr int kIoBufferSize = 64 * 1024;
 // How long the last picture's repeat at the end of the run lasts.
 constexpr int64_t kHeldMs = 1;
@@ -34,12 +30,16 @@ struct Choice {
   AVPixelFormat format;
 };
 
+// A lossy video keeps its colour at full resolution (4:4:4: H.264's High 4:4:4 profile, VP9's
+// profile 1), which Chromium and ffmpeg both play: with the colour at half resolution, where
+// colours meet in a 256-colour picture, the tunnel's frames fell to 31 dB, and doubling every
+// pixel to keep them made the files up to five times larger and slower to encode than this.
 Choice Choose(std::string path, bool lossless) {
   std::transform(path.begin(), path.end(), path.begin(), [](char c) { return std::tolower(c); });
   if (path.ends_with(".webm")) {
-    return {"libvpx-vp9", lossless ? AV_PIX_FMT_GBRP : AV_PIX_FMT_YUV420P};
+    return {"libvpx-vp9", lossless ? AV_PIX_FMT_GBRP : AV_PIX_FMT_YUV444P};
   }
-  if (!lossless) return {"libx264", AV_PIX_FMT_YUV420P};
+  if (!lossless) return {"libx264", AV_PIX_FMT_YUV444P};
   return path.ends_with(".mkv") ? Choice{"ffv1", AV_PIX_FMT_BGR0}
                                 : Choice{"libx264rgb", AV_PIX_FMT_RGB24};
 }
@@ -143,7 +143,7 @@ void VideoExport::abandon() {
 }
 
 void VideoExport::begin(uint16_t width, uint16_t height) {
-  if (scale_ == 0) scale_ = lossless_ ? 1 : kLossyScale;
+  if (scale_ == 0) scale_ = 1;
   Check(avformat_alloc_output_context2(&format_, nullptr, nullptr, path().c_str()),
         "FFmpeg has no muxer for it");
   auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
@@ -152,16 +152,13 @@ void VideoExport::begin(uint16_t width, uint16_t height) {
     av_free(buffer);
     throw std::runtime_error("out of memory");
   }
-  format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // The same run gives the same file: no random identifiers (Matroska's segment and track
+  // UIDs) and no version string in the container.
+  format_->flags |= AVFMT_FLAG_CUSTOM_IO | AVFMT_FLAG_BITEXACT;
   format_->opaque = out();
   format_->io_open = OpenForReading;
   format_->io_close2 = CloseReading;
-  // Half-resolution colour needs even sizes: a line or column of black completes an odd one.
-  int w = width * scale_, h = height * scale_;
-  if (pixel_format_ == AV_PIX_FMT_YUV420P) {
-    w += w & 1;
-    h += h & 1;
-  }
+  const int w = width * scale_, h = height * scale_;
   open_codec(w, h);
   stream_ = avformat_new_stream(format_, nullptr);
   if (!stream_) throw std::runtime_error("out of memory");
@@ -182,9 +179,7 @@ void VideoExport::begin(uint16_t width, uint16_t height) {
   frame_->height = h;
   Check(av_frame_get_buffer(frame_, 0), "out of memory");
   scaled_.assign(size_t(w) * h * 3, 0);
-  // Only the colour format changes (the size is already the video's): exact for RGB; for
-  // 4:2:0, point sampling gives each 2 x 2 block of one colour exactly that colour (a filter
-  // would mix in the block to its left, where the standard places the colour samples).
+  // Only the colour format changes (the size is already the video's), each pixel on its own.
   convert_ = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AVPixelFormat(pixel_format_),
                             SWS_POINT | SWS_ACCURATE_RND, nullptr, nullptr, nullptr);
   if (!convert_) throw std::runtime_error("FFmpeg cannot convert the pictures' colours");
@@ -201,7 +196,7 @@ void VideoExport::open_codec(int width, int height) {
   context_->sample_aspect_ratio = {1, 1};
   // As many threads as the machine has cores (FFmpeg's default for an encoder is one).
   context_->thread_count = 0;
-  if (pixel_format_ == AV_PIX_FMT_YUV420P) {
+  if (pixel_format_ == AV_PIX_FMT_YUV444P) {
     // How swscale turns RGB into YUV by default, said so that players turn it back the same.
     context_->colorspace = AVCOL_SPC_SMPTE170M;
     context_->color_primaries = AVCOL_PRI_SMPTE170M;
@@ -209,24 +204,36 @@ void VideoExport::open_codec(int width, int height) {
     context_->color_range = AVCOL_RANGE_MPEG;
   }
   if (format_->oformat->flags & AVFMT_GLOBALHEADER) context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+  // The same run gives the same file: no version string in the stream.
+  context_->flags |= AV_CODEC_FLAG_BITEXACT;
   AVDictionary* options = nullptr;
   const std::string name = codec_->name;
   if (name == "libx264" || name == "libx264rgb") {
-    // A quality where each picture stays above 40 dB PSNR (the demo's plasma, at the least).
+    // Each picture stays above 40 dB PSNR at this quality. The tuning for PSNR spends the bits
+    // evenly instead of by what the eye notices, which keeps the least picture above it: on the
+    // demo's show 19.5 MB, least 41.9 dB, where without it 10.4 MB but 17 pictures fell to
+    // 38.9 dB; the faster presets saved 2 to 7 s of its CPU for 65 to 79 MB.
     av_dict_set(&options, "preset", "veryfast", 0);
+    if (!lossless_) av_dict_set(&options, "tune", "psnr", 0);
     // Pictures in the order shown: with B-frames the packet decoded last is not the last one
     // shown, and an MP4's length, taken from it, ended before the run's last picture.
     av_dict_set(&options, "bf", "0", 0);
     av_dict_set(&options, lossless_ ? "qp" : "crf", lossless_ ? "0" : "10", 0);
   } else if (name == "libvpx-vp9") {
-    av_dict_set(&options, "deadline", "good", 0);
-    av_dict_set(&options, "cpu-used", "4", 0);
-    av_dict_set(&options, "row-mt", "1", 0);
+    // The real-time speed: on the demo's show the whole lossy export took 22 s of CPU (16.2 MB,
+    // least 42.5 dB) where "good" at speed 5 took 109 s (13.1 MB, 42.3 dB), and the lossless
+    // one 39 s where "good" at speed 4 took 181 s, for 26% more bytes.
+    av_dict_set(&options, "deadline", "realtime", 0);
+    av_dict_set(&options, "cpu-used", "8", 0);
+    av_dict_set(&options, "row-mt", "1", 0);        // the rows of a tile on threads of their own
     av_dict_set(&options, "tile-columns", "2", 0);  // up to four columns encoded side by side
     if (lossless_) {
       av_dict_set(&options, "lossless", "1", 0);
     } else {
-      av_dict_set(&options, "crf", "10", 0);
+      // Each picture stays above 40 dB PSNR: sharp diagonal edges between strong colours are
+      // the hardest (the tests' striped movie: 41.2 dB, 38.6 at crf 22); the demo's tunnel
+      // 43.2, its show 42.5.
+      av_dict_set(&options, "crf", "14", 0);
       context_->bit_rate = 0;  // quality only
     }
   } else {

@@ -2,12 +2,11 @@
 // --export=FILE.mp4, .mkv or .webm: everything the run shows as a video, through FFmpeg's
 // encoders and muxers (only ever fed our own pictures). Each picture is one frame at its own
 // millisecond (the time base is 1/1000 s, the frame rate variable). Its pixels become N x N
-// blocks (nearest neighbour), so that the encoder's half-resolution colour keeps each one's
-// colour: N is --export-scale, by default 2 for screens of fewer than 400 lines, else 1.
+// blocks (nearest neighbour): N is --export-scale, by default 1.
 //
-// Lossy: H.264 (4:2:0) in .mp4 and .mkv, VP9 (4:2:0) in .webm. Lossless (--export-quality=
-// lossless), decoding to exactly the pictures shown: H.264 at quantiser 0 in RGB (4:4:4) in
-// .mp4, FFV1 in RGB in .mkv, lossless VP9 in RGB in .webm.
+// Lossy: H.264 (High 4:4:4) in .mp4 and .mkv, VP9 (profile 1, 4:4:4) in .webm, each picture
+// above 40 dB PSNR. Lossless (--export-quality=lossless, which the options allow for .webm
+// only), decoding to exactly the pictures shown: lossless VP9 in RGB.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,8 +26,8 @@ namespace vistrel::host {
 
 class VideoExport : public StreamedExport {
  public:
-  // `scale` 0: by the quality (2 lossy, 1 lossless). Throws DisplayUnavailable when FILE cannot be
-  // written or this FFmpeg lacks the encoder. `real_clock` as for StreamedExport.
+  // `scale` 0: 1. Throws DisplayUnavailable when FILE cannot be written or this FFmpeg lacks
+  // the encoder. `real_clock` as for StreamedExport.
   VideoExport(std::string path, int scale, bool lossless, bool real_clock);
   ~VideoExport() override;
 
