@@ -1,8 +1,6 @@
 #!/usr/bin/env python3
 """The player page against the native program: CPU and timing, and the page's size.
 
-usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS]
-
 - Size of vistrel.wasm and vistrel.js, as they are and gzipped.
 - The demo show on the emulated clock: wall time of the native run against the page's run
   (measured inside the page, from the program's start to its exit).
@@ -11,9 +9,15 @@ usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS]
 - Time from opening the page to its first picture (TITLE.GIF on the real clock), median of 5.
 - The tab's memory (the renderer's resident memory after a forced garbage collection) after the
   first and after the twelfth run of TUNNEL.FLC on the emulated clock.
-- TUNNEL.FLC (the demo's) on the real clock for SECONDS (default 20): CPU time of the whole
-  browser (every process) against the native program in its window (under Xvfb when there is no
-  display) and headless, and how many pictures the page showed on time.
+- TUNNEL.FLC (the demo's, 640x480) on the real clock for SECONDS (default 20), at the same
+  picture size in the page and in the native program's window (under Xvfb when there is no
+  display): 640x480 and 1280x960, REPEATS times each (default 3), the page and the window one
+  after the other: CPU time of the whole browser (every process: renderer, GPU, browser and the
+  rest, each shown) against the native program's process, and the native program headless. An
+  idle browser (a blank page) for as long shows the part that is the browser's own. A run with
+  the log then says how many pictures the page showed on time.
+
+usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS [REPEATS]]
 """
 import functools
 import gzip
@@ -33,7 +37,7 @@ from browser import CHROMIUM, Browser, Server, group_processes  # noqa: E402
 RESULTS = {}
 
 BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
-<div id="box" style="width:960px;height:720px;background:#000;display:flex;align-items:center;
+<div id="box" style="width:BOX_Wpx;height:BOX_Hpx;background:#000;display:flex;align-items:center;
 justify-content:center"><canvas id="c" style="image-rendering:pixelated"></canvas></div>
 <pre id="log"></pre><script src="vistrel.js"></script><script>
 var q = new URLSearchParams(location.search), log = document.getElementById('log');
@@ -79,13 +83,25 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
 
-def cpu_seconds_of_group(pgid):
-    total = sum(int(fields[11]) + int(fields[12]) for _, fields in group_processes(pgid))
-    return total / os.sysconf("SC_CLK_TCK")
+def cpu_of_group(pgid):
+    """CPU seconds of each kind of process of a browser's group (its --type: renderer,
+    gpu-process, utility, ...; the browser itself has none)."""
+    kinds = {}
+    for pid, fields in group_processes(pgid):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                words = f.read().replace(b"\0", b" ").split()
+        except OSError:
+            continue
+        kind = next((w[7:].decode() for w in words if w.startswith(b"--type=")), "browser")
+        seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        kinds[kind] = kinds.get(kind, 0.0) + seconds
+    return kinds
 
 
-def browse(folder, query, seconds):
-    """Opens the bench page; returns (result posted by the page, browser CPU seconds)."""
+def browse(folder, query, seconds, page="bench.html", window="1000,800", kinds=None):
+    """Opens a page of the folder; returns (result posted by the page, browser CPU seconds).
+    The CPU of each kind of process goes into `kinds` when given."""
     RESULTS.clear()
     handler = functools.partial(Handler, directory=folder)
     httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
@@ -94,19 +110,26 @@ def browse(folder, query, seconds):
         proc = subprocess.Popen(
             [CHROMIUM, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
              "--no-first-run", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", f"--user-data-dir={profile}", "--window-size=1000,800",
+             "--disable-sync", f"--user-data-dir={profile}", f"--window-size={window}",
              "--remote-debugging-port=0",
-             f"http://127.0.0.1:{httpd.server_address[1]}/bench.html?{query}"],
+             f"http://127.0.0.1:{httpd.server_address[1]}/{page}?{query}"],
             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline and "done" not in RESULTS:
             time.sleep(0.05)
-        cpu = cpu_seconds_of_group(proc.pid)
+        by_kind = cpu_of_group(proc.pid)
+        if kinds is not None:
+            kinds.update(by_kind)
         os.killpg(proc.pid, signal.SIGKILL)
         proc.wait()
     httpd.shutdown()
     httpd.server_close()
-    return RESULTS.get("done"), cpu
+    return RESULTS.get("done"), sum(by_kind.values())
+
+
+def kind_list(kinds):
+    return ", ".join(f"{k} {v:.2f}" for k, v in sorted(kinds.items(), key=lambda kv: -kv[1])
+                     if v >= 0.01)
 
 
 def native_cpu(args, folder, env=None):
@@ -121,6 +144,7 @@ def native_cpu(args, folder, env=None):
 def main():
     build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
+    repeats = int(sys.argv[4]) if len(sys.argv) > 4 else 3
     wasm = open(os.path.join(web, "vistrel.wasm"), "rb").read()
     js = open(os.path.join(web, "vistrel.js"), "rb").read()
     print(f"size: vistrel.wasm {len(wasm)} + vistrel.js {len(js)} = {len(wasm) + len(js)} bytes;"
@@ -129,8 +153,12 @@ def main():
     with tempfile.TemporaryDirectory(prefix="vistrel-bench-") as folder:
         for name in ("vistrel.js", "vistrel.wasm"):
             shutil.copy(os.path.join(web, name), folder)
-        with open(os.path.join(folder, "bench.html"), "w") as f:
-            f.write(BENCH_PAGE)
+        for name, (w, h) in (("bench.html", (960, 720)), ("bench1.html", (640, 480)),
+                             ("bench2.html", (1280, 960))):
+            with open(os.path.join(folder, name), "w") as f:
+                f.write(BENCH_PAGE.replace("BOX_W", str(w)).replace("BOX_H", str(h)))
+        with open(os.path.join(folder, "idle.html"), "w") as f:
+            f.write("<!DOCTYPE html><html><body style=\"margin:0;background:#000\"></body></html>")
         with open(os.path.join(folder, "first.html"), "w") as f:
             f.write(FIRST_PAGE)
         subprocess.run([os.path.join(build, "make_demo"), folder], check=True, capture_output=True)
@@ -178,17 +206,40 @@ def main():
                   f"{rss[1] / 2**20:.0f} MB after the twelfth (ratio {rss[1] / rss[0]:.3f})")
 
         keys = f"{seconds:g}:Esc"
-        done, browser_cpu = browse(folder, f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=1",
-                                   seconds + 15)
         headless_cpu, _ = native_cpu([vistrel, "--headless", f"--keys={keys}", "TUNNEL.FLC",
                                       "L0"], folder)
-        window = [vistrel, f"--keys={keys}", "TUNNEL.FLC", "L0"]
+        print(f"TUNNEL.FLC, real clock, {seconds:g} s: native headless {headless_cpu:.2f} s CPU")
+        kinds = {}
+        _, idle_cpu = browse(folder, "", seconds + 2, page="idle.html", kinds=kinds)
+        print(f"idle browser (a blank page) for {seconds + 2:g} s: {idle_cpu:.2f} s CPU "
+              f"({kind_list(kinds)})")
+        # The window's desktop holds the picture at twice its size (the window takes nine tenths
+        # of it at most); the page's box is the same size as the window's picture.
+        window = [vistrel, f"--keys={keys}"]
         if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
-            window = ["xvfb-run", "-a", "-s", "-screen 0 1280x1024x24"] + window
-        window_cpu, _ = native_cpu(window, folder)
-        print(f"TUNNEL.FLC, real clock, {seconds:g} s: browser CPU {browser_cpu:.2f} s, native window "
-              f"{window_cpu:.2f} s (ratio {browser_cpu / max(window_cpu, 1e-9):.2f}), native "
-              f"headless {headless_cpu:.2f} s")
+            window = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + window
+        for scale, page, size in ((1, "bench1.html", (640, 480)), (2, "bench2.html", (1280, 960))):
+            ratios = []
+            for _ in range(repeats):
+                kinds = {}
+                done, browser_cpu = browse(
+                    folder, f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=0",
+                    seconds + 15, page=page, window=f"{size[0] + 40},{size[1] + 40}",
+                    kinds=kinds)
+                window_cpu, _ = native_cpu(window + [f"--scale={scale}", "TUNNEL.FLC", "L0"],
+                                           folder)
+                ratios.append(browser_cpu / max(window_cpu, 1e-9))
+                ended = f"exit {done['status']}" if done else "did not end"
+                print(f"TUNNEL.FLC, real clock, {seconds:g} s at {size[0]}x{size[1]}: browser CPU "
+                      f"{browser_cpu:.2f} s ({kind_list(kinds)}; {ended}), native window "
+                      f"{window_cpu:.2f} s, ratio {ratios[-1]:.2f}")
+            print(f"  at {size[0]}x{size[1]}: ratio median {sorted(ratios)[len(ratios) // 2]:.2f}"
+                  f" of {repeats}")
+
+        # Timing: the log says when each picture reached the page (its lines cost the page a
+        # CRC of every picture, so this run is not one of the CPU's).
+        done, _ = browse(folder, f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=1",
+                         seconds + 15)
         if done:
             times = [float(line.split()[1]) for line in done["log"].splitlines()
                      if not line.startswith("exit")]

@@ -5,11 +5,13 @@
 namespace vistrel::host {
 
 namespace {
-// Eight tables: table k gives the CRC of a byte followed by k zero bytes, so that eight bytes can
-// be folded in with eight independent look-ups instead of a chain of eight dependent ones. Every
-// frame of a --frames run is hashed whole, so this shows in its speed.
-using Tables = std::array<std::array<uint32_t, 256>, 8>;
-constexpr Tables MakeTables() {
+// Sixteen tables: table k gives the CRC of a byte followed by k zero bytes, so that sixteen bytes
+// are folded in with sixteen independent look-ups instead of a chain of dependent ones. Every
+// picture of a --frames run and of the page's log is hashed whole, so this shows in their speed
+// (sixteen at a time took three quarters of the time of eight natively, nine tenths in the page).
+// They are made at the first use, not built in: 16 KB less for the page to download.
+using Tables = std::array<std::array<uint32_t, 256>, 16>;
+Tables MakeTables() {
   Tables t{};
   for (uint32_t i = 0; i < 256; ++i) {
     uint32_t c = i;
@@ -17,24 +19,37 @@ constexpr Tables MakeTables() {
     t[0][i] = c;
   }
   for (uint32_t i = 0; i < 256; ++i) {
-    for (int k = 1; k < 8; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    for (int k = 1; k < 16; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   }
   return t;
 }
-constexpr Tables TABLES = MakeTables();
+const Tables& TheTables() {
+  static const Tables tables = MakeTables();
+  return tables;
+}
+
+// Four bytes, the first lowest (the compilers make this one load on a little-endian machine).
+inline uint32_t Word(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The four bytes of `w`, each looked up in the tables from `k` down.
+inline uint32_t Fold(const Tables& t, uint32_t w, int k) {
+  return t[k][w & 0xFF] ^ t[k - 1][(w >> 8) & 0xFF] ^ t[k - 2][(w >> 16) & 0xFF] ^
+         t[k - 3][w >> 24];
+}
 }  // namespace
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
+  const Tables& t = TheTables();
   crc = ~crc;
   size_t i = 0;
-  for (; i + 8 <= size; i += 8) {
-    const uint32_t low = crc ^ (uint32_t(data[i]) | uint32_t(data[i + 1]) << 8 |
-                                uint32_t(data[i + 2]) << 16 | uint32_t(data[i + 3]) << 24);
-    crc = TABLES[7][low & 0xFF] ^ TABLES[6][(low >> 8) & 0xFF] ^ TABLES[5][(low >> 16) & 0xFF] ^
-          TABLES[4][low >> 24] ^ TABLES[3][data[i + 4]] ^ TABLES[2][data[i + 5]] ^
-          TABLES[1][data[i + 6]] ^ TABLES[0][data[i + 7]];
+  for (; i + 16 <= size; i += 16) {
+    const uint8_t* p = data + i;
+    crc = Fold(t, crc ^ Word(p), 15) ^ Fold(t, Word(p + 4), 11) ^ Fold(t, Word(p + 8), 7) ^
+          Fold(t, Word(p + 12), 3);
   }
-  for (; i < size; ++i) crc = TABLES[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  for (; i < size; ++i) crc = t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
   return ~crc;
 }
 

@@ -1,10 +1,12 @@
 #include <png.h>
+#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "adapter_fixture.h"
 #include "host/crc32.h"
@@ -126,6 +128,19 @@ TEST(Crc32, MatchesTheStandardCheckValue) {
   const char* text = "123456789";
   EXPECT_EQ(host::Crc32(reinterpret_cast<const uint8_t*>(text), 9), 0xCBF43926u);
   EXPECT_EQ(host::Crc32(nullptr, 0), 0u);
+}
+
+// zlib's as the reference: every length around the sixteen-byte steps, a picture's worth, and a
+// CRC carried on from one piece to the next.
+TEST(Crc32, MatchesZlibAtEveryLengthAndCarriedOn) {
+  std::vector<uint8_t> data(640 * 480 * 3);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 131 + i / 509);
+  for (size_t size = 0; size <= 70; ++size) {
+    EXPECT_EQ(host::Crc32(data.data() + 3, size), crc32(0, data.data() + 3, uInt(size))) << size;
+  }
+  EXPECT_EQ(host::Crc32(data.data(), data.size()), crc32(0, data.data(), uInt(data.size())));
+  const uint32_t first = host::Crc32(data.data(), 1001);
+  EXPECT_EQ(host::Crc32(data.data() + 1001, 5000, first), crc32(0, data.data(), 6001));
 }
 
 }  // namespace

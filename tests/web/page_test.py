@@ -43,8 +43,10 @@ def chromium(args, timeout):
 
 
 def element_text(dom, element_id):
+    """The text of an element of a dumped page, as textContent gives it (the log holds a block
+    for each turn of the page)."""
     m = re.search(rf'<pre id="{element_id}"[^>]*>(.*?)</pre>', dom, re.S)
-    return html.unescape(m.group(1)) if m else None
+    return html.unescape(re.sub(r"<[^>]*>", "", m.group(1))) if m else None
 
 
 def run_native(build, folder, program_args):

@@ -11,6 +11,7 @@
 #include "host/screen_layout.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_sleep.h"
+#include "host/web/rgba_pixels.h"
 
 namespace vistrel::host {
 
@@ -24,9 +25,13 @@ EM_JS(void, vistrel_page_open,
       (int width, int height, int area_w, int area_h, int x, int y, int w, int h),
       { Module.vistrelHost.open(width, height, area_w, area_h, x, y, w, h); });
 EM_JS(void, vistrel_page_close, (), { Module.vistrelHost.close(); });
-EM_JS(void, vistrel_page_show, (const uint8_t* rgba, int width, int height), {
-  Module.vistrelHost.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
-});
+// The page draws the picture (from this memory, without a copy) when it next gets its turn: a
+// run on the emulated clock hands over many pictures between two turns, and only the last of
+// them reaches the screen.
+EM_JS(void, vistrel_page_show, (const uint8_t* rgba, int width, int height),
+      { Module.vistrelHost.show(rgba, width, height); });
+// Draws the picture still owed now: its memory is about to go.
+EM_JS(void, vistrel_page_present, (), { Module.vistrelHost.present(); });
 EM_JS(void, vistrel_page_title, (const char* item),
       { Module.vistrelHost.title(UTF8ToString(item)); });
 EM_JS(void, vistrel_page_full_screen, (), { Module.vistrelHost.toggleFullScreen(); });
@@ -36,6 +41,7 @@ EM_JS(int, vistrel_page_next_event, (char* key, int key_size, char* code, int co
 
 class PageScreen : public Screen {
  public:
+  ~PageScreen() override { vistrel_page_present(); }
   void open(uint16_t width, uint16_t height) override {
     const Rect area = DisplayArea(width, height);
     const Rect fit = FitPicture(width, height, area.w, area.h);
@@ -43,14 +49,10 @@ class PageScreen : public Screen {
   }
   void close() override { vistrel_page_close(); }
   void show(const Picture& picture) override {
-    rgba_.resize(size_t(picture.width) * picture.height * 4);
-    const uint8_t* from = picture.rgb.data();
-    for (size_t i = 0, n = size_t(picture.width) * picture.height; i < n; ++i, from += 3) {
-      rgba_[i * 4] = from[0];
-      rgba_[i * 4 + 1] = from[1];
-      rgba_[i * 4 + 2] = from[2];
-      rgba_[i * 4 + 3] = 0xFF;
-    }
+    const size_t pixels = size_t(picture.width) * picture.height;
+    // Its storage stays put from one picture of a size to the next, so the page's view of it does.
+    rgba_.resize(pixels * 4);
+    web::RgbToRgba(picture.rgb.data(), pixels, rgba_.data());
     vistrel_page_show(rgba_.data(), picture.width, picture.height);
   }
   void set_title(const std::string& item) override { vistrel_page_title(item.c_str()); }

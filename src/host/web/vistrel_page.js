@@ -203,9 +203,12 @@ var Vistrel = (function () {
   // as after its first.
   function Run(canvas, options) {
     var run = this;
-    var context = canvas.getContext('2d', {alpha: false});
+    // Desynchronized: the canvas goes to the screen without a pass through the page's own
+    // compositor, which for a movie of 40 full pictures a second cost a tenth of the page's CPU.
+    var context = canvas.getContext('2d', {alpha: false, desynchronized: true});
     var box = canvas.parentElement;
     var image = null;
+    var owed = null;
     var area = {w: 4, h: 3, x: 0, y: 0, pw: 4, ph: 3};
     var events = [];
     var listeners = [];
@@ -248,9 +251,16 @@ var Vistrel = (function () {
       target.addEventListener(type, fn);
       listeners.push([target, type, fn]);
     }
+    // The lines of one turn go in as a block of their own: the page then lays out only that
+    // block, where text added to the log's own would lay out all of it again, each time.
+    function appendLog(text) {
+      var block = document.createElement('div');
+      block.textContent = text;
+      options.log.appendChild(block);
+    }
     function flushLog() {
       if (!logLines.length) return;
-      if (options.log) options.log.appendChild(document.createTextNode(logLines.join('')));
+      if (options.log) appendLog(logLines.join(''));
       logLines = [];
     }
 
@@ -316,26 +326,38 @@ var Vistrel = (function () {
         if (run.stopping) return;
         canvas.width = width;
         canvas.height = height;
-        image = context.createImageData(width, height);
+        owed = null;
         area = {w: areaW, h: areaH, x: x, y: y, pw: w, ph: h};
         context.fillStyle = '#000';
         context.fillRect(0, 0, width, height);
         host.layout();
       },
       close: function () {
+        owed = null;
         if (run.stopping) return;
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
       },
-      show: function (rgba, width, height) {
+      // The picture at `at` in the module's memory is the one to show; it is drawn when the
+      // page next gets its turn (present), with the log lines of the same moment.
+      show: function (at, width, height) {
         if (run.stopping) return;
         state.frame++;
         report(false);
-        if (!image || image.width !== width || image.height !== height) {
-          image = context.createImageData(width, height);
+        owed = {at: at, width: width, height: height};
+      },
+      present: function () {
+        if (!owed || run.stopping || !module) return;
+        var buffer = module.HEAPU8.buffer;
+        // The canvas reads the module's memory as it is: a view of it, made again only when
+        // the picture moves or the memory grows (which gives it a new buffer).
+        if (!image || image.data.buffer !== buffer || image.data.byteOffset !== owed.at ||
+            image.width !== owed.width || image.height !== owed.height) {
+          image = new ImageData(new Uint8ClampedArray(buffer, owed.at, owed.width * owed.height * 4),
+                                owed.width, owed.height);
         }
-        image.data.set(rgba);
         context.putImageData(image, 0, 0);
+        owed = null;
       },
       title: function (item) {
         if (run.stopping) return;
@@ -359,6 +381,7 @@ var Vistrel = (function () {
         options.panel.scrollTop = options.panel.scrollHeight;
       },
       sleep: function (ms) {
+        host.present();
         flushLog();
         report(false);
         // A stopped run goes on without waiting to the break it was sent; one that is left
@@ -442,12 +465,13 @@ var Vistrel = (function () {
       clearTimeout(stopTimer);
       flushPanel();
       flushLog();
-      if (options.log) options.log.appendChild(document.createTextNode('exit ' + status + '\n'));
+      if (options.log) appendLog('exit ' + status + '\n');
       listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
       listeners = [];
       events = [];
       module = null;
       image = null;
+      owed = null;
       if (runs.get(canvas) === run) runs.delete(canvas);
       state.ended = true;
       state.stopped = false;
