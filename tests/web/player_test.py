@@ -360,7 +360,7 @@ function start(id, files, play) {
   if (players[id]) players[id].handle.destroy();
   var p = players[id] = {lines: [], ended: null};
   p.handle = Vistrel.mount(document.getElementById(id), {
-    files: files, play: play, clock: 'virtual',
+    files: files, play: play, choose: !play, clock: 'virtual',
     onLog: function (line) { p.lines.push(line); },
     onEnd: function (status) { p.ended = status; }});
 }
@@ -402,6 +402,14 @@ def two_players(build, web, root):
         left = browser.evaluate("document.getElementById('b').children.length")
         if destroyed != 1 or left:
             failures.append(f"destroy() settled with {destroyed}, left {left} elements")
+        # With no play line the player plays what the files ask for: the demo's script, whose
+        # first line is a comment.
+        browser.evaluate(f"start('a', {json.dumps(files)}, '')")
+        got = browser.wait_for("players.a.ended !== null && players.a", timeout=300)
+        status, _, lines = native["a"]
+        if got["ended"] != status or got["lines"] != lines:
+            failures.append(f"chosen: status {got['ended']}, {len(got['lines'])} pictures; "
+                            f"native SHOW.TXT: status {status}, {len(lines)} pictures")
     return failures
 
 
@@ -620,7 +628,7 @@ def touch(build, web, root):
 
         # Each event carries the time a finger would make it at, however late a busy machine
         # sends it: the page judges a gesture by those times.
-        def gesture(dx, hold):
+        def gesture(dx, hold, end="touchEnd"):
             start = time.time()
             browser.page("Input.dispatchTouchEvent", type="touchStart", timestamp=start,
                          touchPoints=[{"x": x, "y": y}])
@@ -630,7 +638,7 @@ def touch(build, web, root):
                     browser.page("Input.dispatchTouchEvent", type="touchMove",
                                  timestamp=start + hold * i / steps,
                                  touchPoints=[{"x": x + dx * i / steps, "y": y}])
-            browser.page("Input.dispatchTouchEvent", type="touchEnd", timestamp=start + hold,
+            browser.page("Input.dispatchTouchEvent", type=end, timestamp=start + hold,
                          touchPoints=[])
 
         wait_status(browser, failures, "the first picture", HELD_PICTURE % "A")
@@ -643,6 +651,17 @@ def touch(build, web, root):
         wait_status(browser, failures, "a long press", "/stopped/.test(s)")
         gesture(200, 0.2)
         wait_status(browser, failures, "a swipe right, back", "s.indexOf('A.GIF') === 0")
+        # A long press the browser ends with a cancel (taking it for its own menu) still stops;
+        # a short touch it cancels does nothing.
+        wait_status(browser, failures, "A.GIF on the screen", HELD_PICTURE % "A")
+        gesture(0, 0.05)
+        wait_status(browser, failures, "a tap, to the movie again", PLAYING_MOVIE)
+        gesture(0, 0.1, "touchCancel")
+        time.sleep(0.5)
+        if "stopped" in browser.evaluate(STATUS) or "M.FLC" not in browser.evaluate(STATUS):
+            failures.append(f"a short cancelled touch: {browser.evaluate(STATUS)!r}")
+        gesture(0, 1.0, "touchCancel")
+        wait_status(browser, failures, "a long press cancelled", "/stopped/.test(s)")
     return failures
 
 

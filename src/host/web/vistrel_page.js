@@ -302,7 +302,12 @@ var Vistrel = (function () {
           touch.moved = true;
         }
       });
-      listen(box, 'touchcancel', function () { touch = null; });
+      // A finger held still that the browser takes for a long press of its own (its menu or a
+      // selection) ends in a cancel, not an end: held long enough, it is the player's long press.
+      listen(box, 'touchcancel', function (e) {
+        if (touch && !touch.moved && e.timeStamp - touch.at >= LONG_PRESS_MS) press('s');
+        touch = null;
+      });
       listen(box, 'touchend', function (e) {
         if (!touch) return;
         e.preventDefault();
@@ -614,7 +619,8 @@ var Vistrel = (function () {
 
   // A player inside an element of the site's: its picture box, canvas and message panel, one
   // run at a time. options: files, play, clock ('virtual' or 'real'), keys, ems, xms, vesa,
-  // base, onLog(line), onEnd(status), onItem(name), title, downloads. The handle's play()
+  // base, onLog(line), onEnd(status), onItem(name), title, downloads, choose (in place of
+  // play: what the files themselves ask to play, as for files dropped). The handle's play()
   // starts another show on it (options as mount's, over the mount's), stop() ends the run
   // (its promise settles), destroy() ends it and takes the player out of the element.
   function mount(element, options) {
