@@ -156,6 +156,20 @@ TEST(ExportFormats, TheProgressNamesItsPhaseAndEndsWithALine) {
           << shown.out;
     }
     EXPECT_NE(shown.out.find("vistrel: exported " + name + ": "), std::string::npos) << shown.out;
+
+    // A message that comes while the line is shown stands on a line of its own.
+    const std::string full = std::string("full.") + format;
+    std::filesystem::create_symlink("/dev/full", dir.path(full));
+    ProgramResult failed = RunProgram(
+        "/usr/bin/script",
+        {"-qec",
+         std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + full + " SHOW.TXT",
+         "/dev/null"},
+        dir.path());
+    const size_t message = failed.out.find("vistrel: cannot write " + full);
+    ASSERT_NE(message, std::string::npos) << failed.out;
+    EXPECT_NE(failed.out.find("playing, "), std::string::npos) << failed.out;
+    EXPECT_EQ(failed.out.substr(message - 4, 4), "\r\033[K") << failed.out;
   }
 }
 

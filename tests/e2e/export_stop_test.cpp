@@ -120,6 +120,16 @@ bool WaitForEncoding(pid_t pid, const std::string& folder) {
   return false;
 }
 
+// Waits until the run plays, which is when its temporary file has taken something.
+bool WaitForPlaying(pid_t pid, const std::string& folder) {
+  for (auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until;) {
+    for (const OpenTemporary& t : OpenTemporaries(pid, folder)) {
+      if (t.size > 0) return true;
+    }
+  }
+  return false;
+}
+
 // What `dir` holds besides the show's own files and the run's output.
 std::vector<std::string> LeftBehind(const TempDir& dir) {
   std::vector<std::string> left;
@@ -158,6 +168,18 @@ std::vector<std::string> GrowingRun(const TempDir& dir, const std::string& name,
   return {"--headless", "--virtual-clock", "--export=" + name, "LONG.TXT"};
 }
 
+// Sends `signal` to the run exporting `name`: it ends within a second with the break status,
+// saying so, and leaves nothing.
+void ExpectStoppedBySignal(Running& run, const TempDir& dir, const std::string& name, int signal) {
+  kill(run.pid(), signal);
+  const std::optional<int> status = run.wait(std::chrono::seconds(1));
+  ASSERT_TRUE(status.has_value()) << "still running a second after the signal";
+  EXPECT_EQ(*status, 1);
+  const std::string err = ReadText(dir.path("run.err"));
+  EXPECT_NE(err.find("interrupted: " + name + " was not written"), std::string::npos) << err;
+  EXPECT_EQ(LeftBehind(dir), std::vector<std::string>{});
+}
+
 TEST(ExportStop, ASignalDuringTheEncodingEndsItWithinASecondWithTheBreakStatusAndNoFile) {
   struct Case {
     const char* format;
@@ -172,13 +194,21 @@ TEST(ExportStop, ASignalDuringTheEncodingEndsItWithinASecondWithTheBreakStatusAn
     const std::string name = std::string("show.") + c.format;
     Running run(dir, GrowingRun(dir, name, c.passes));
     ASSERT_TRUE(WaitForEncoding(run.pid(), Tmp(dir))) << ReadText(dir.path("run.err"));
-    kill(run.pid(), c.signal);
-    const std::optional<int> status = run.wait(std::chrono::seconds(1));
-    ASSERT_TRUE(status.has_value()) << "still running a second after the signal";
-    EXPECT_EQ(*status, 1);
-    const std::string err = ReadText(dir.path("run.err"));
-    EXPECT_NE(err.find("interrupted: " + name + " was not written"), std::string::npos) << err;
-    EXPECT_EQ(LeftBehind(dir), std::vector<std::string>{});
+    ExpectStoppedBySignal(run, dir, name, c.signal);
+  }
+}
+
+// A signal while the run plays is a break that ends the run, and the export then writes no
+// file: the one who sent it wants the program to end.
+TEST(ExportStop, ASignalWhileTheRunPlaysEndsItWithTheBreakStatusAndNoFile) {
+  for (const char* format : {"gif", "mp4"}) {
+    SCOPED_TRACE(format);
+    TempDir dir;
+    WriteShowFiles(dir);
+    const std::string name = std::string("show.") + format;
+    Running run(dir, LongRun(name, 600));
+    ASSERT_TRUE(WaitForPlaying(run.pid(), Tmp(dir)));
+    ExpectStoppedBySignal(run, dir, name, SIGTERM);
   }
 }
 
@@ -191,11 +221,7 @@ TEST(ExportStop, SigkillLeavesNoFileUnderTheFinalName) {
     WriteShowFiles(dir);
     const std::string name = std::string("show.") + format;
     Running run(dir, GrowingRun(dir, name, 600));
-    bool spooling = false;
-    for (auto until = Clock::now() + std::chrono::seconds(60); !spooling && Clock::now() < until;) {
-      for (const OpenTemporary& t : OpenTemporaries(run.pid(), Tmp(dir))) spooling |= t.size > 0;
-    }
-    ASSERT_TRUE(spooling);
+    ASSERT_TRUE(WaitForPlaying(run.pid(), Tmp(dir)));
     if (std::string(format) == "webp") {
       ASSERT_TRUE(WaitForEncoding(run.pid(), Tmp(dir)));
     }

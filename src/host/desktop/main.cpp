@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
   program_argv.push_back(nullptr);
 
   host::Terminal::CatchInterrupts();
-  // The same signals stop an export's encoding after the run.
-  host::SetInterruptSource(&host::Terminal::TakeInterrupt);
+  // The same signals stop an export, during the run or after it.
+  host::SetInterruptSource(&host::Terminal::TakeInterrupt, &host::Terminal::AnyInterrupt);
   return host::RunProgram([&options] { return std::make_unique<host::DesktopMachine>(options); },
                           int(program_argv.size() - 1), program_argv.data(), 1);
 }

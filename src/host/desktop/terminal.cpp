@@ -20,8 +20,10 @@ struct Terminal::Saved {
 namespace {
 
 std::atomic<int> g_interrupted{0};
+std::atomic<int> g_ever_interrupted{0};
 extern "C" void OnInterrupt(int signal) {
   g_interrupted.store(signal);
+  g_ever_interrupted.store(signal);
 }
 
 // The settings the handlers put back (cooked) and set again (raw): plain copies, since a handler
@@ -113,6 +115,10 @@ void Terminal::CatchInterrupts() {
 
 int Terminal::TakeInterrupt() {
   return g_interrupted.exchange(0);
+}
+
+int Terminal::AnyInterrupt() {
+  return g_ever_interrupted.load();
 }
 
 Terminal::Terminal(bool use) {

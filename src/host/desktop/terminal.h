@@ -33,6 +33,8 @@ class Terminal {
   static void CatchInterrupts();
   // The signal noted since the last call (SIGINT, SIGTERM or SIGHUP), or 0.
   static int TakeInterrupt();
+  // The last of those signals noted since the start, taken or not, or 0.
+  static int AnyInterrupt();
 
  private:
   // Raw mode, once the program is in the foreground.

@@ -1,10 +1,12 @@
 #include "host/encoders/streamed_export.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <stdexcept>
 
@@ -102,7 +104,13 @@ double StreamedExport::write(uint64_t end_ns, bool loop) {
 
 void StreamedExport::encode_all() {
   // A signal during the run is the run's: it becomes a break, and the run then ends the file.
+  // Delivered to the run's thread (and not to the encoder's threads, started from this one),
+  // it cuts short the wait it is in there.
   IgnoreInterruptsOnThisThread();
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&interrupts, signal);
+  pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
   try {
     while (std::optional<TimedPicture> item = queue_.pop()) {
       if (given_up_) break;

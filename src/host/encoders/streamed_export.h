@@ -47,7 +47,7 @@ class StreamedExport : public TimedExport {
   virtual uint64_t least_ms() const { return 1; }
   // Ends the encoding thread, whatever it was doing: the writer's destructor calls it first,
   // as the thread uses what the writer holds.
-  void stop_encoding();
+  void stop_encoding() final;
 
  private:
   bool too_short(uint64_t from_ns, uint64_t to_ns) const override;

@@ -33,6 +33,7 @@ void ExportProgress::playing(size_t frames, double seconds) {
   std::fprintf(stderr, "\rvistrel: exporting %s: playing, %zu frames, %.1f s\033[K", path_.c_str(),
                frames, seconds);
   std::fflush(stderr);
+  shown_ = true;
 }
 
 void ExportProgress::encoding(size_t done, size_t total) {
@@ -41,13 +42,22 @@ void ExportProgress::encoding(size_t done, size_t total) {
   std::fprintf(stderr, "\rvistrel: exporting %s: encoding %zu of %zu (%zu%%)\033[K", path_.c_str(),
                done, total, total ? done * 100 / total : 100);
   std::fflush(stderr);
+  shown_ = true;
 }
 
 void ExportProgress::finished(size_t frames, double seconds) {
+  clear();
   // Without a terminal the line is the run's record of the file.
-  std::fprintf(stderr, "%svistrel: exported %s: %zu frames, %.1f s\n", on_ ? "\r\033[K" : "",
-               path_.c_str(), frames, seconds);
+  std::fprintf(stderr, "vistrel: exported %s: %zu frames, %.1f s\n", path_.c_str(), frames,
+               seconds);
   std::fflush(stderr);
+}
+
+void ExportProgress::clear() {
+  if (!shown_) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shown_ = false;
 }
 
 }  // namespace vistrel::host

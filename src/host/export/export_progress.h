@@ -18,13 +18,17 @@ class ExportProgress {
   void encoding(size_t done, size_t total);
   // The file is complete: `frames` covering `seconds`.
   void finished(size_t frames, double seconds);
+  // Takes the line off the terminal, so that a message written next stands on a line of its
+  // own.
+  void clear();
 
  private:
   // True when a line is due now (at most five a second).
   bool due();
 
   std::string path_;
-  bool on_ = false;  // standard error is a terminal
+  bool on_ = false;     // standard error is a terminal
+  bool shown_ = false;  // a line is on the terminal
   uint64_t last_ms_ = 0;
 };
 

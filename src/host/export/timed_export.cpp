@@ -55,6 +55,7 @@ void TimedExport::take_pending() {
     finished_ = true;
     written_ = false;
     file_.discard();
+    progress_.clear();  // the message saying why comes next
     throw;
   }
 }
@@ -69,16 +70,27 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
   if (finished_) return written_;
   finished_ = true;
   written_ = false;
+  // A signal ended the run (as a break): the one who sent it wants no file.
+  if (AnyInterrupt()) {
+    stop_encoding();
+    file_.discard();
+    interrupted_ = true;
+    progress_.clear();
+    std::fprintf(stderr, "vistrel: interrupted: %s was not written\n", path_.c_str());
+    return false;
+  }
   // A picture from the very end on (a run stopped at its time) was never seen.
   if (has_pending_ && pending_ns_ >= now_ns && taken_ > 0) has_pending_ = false;
   try {
     if (has_pending_) take_pending();
   } catch (const ExportFailed& e) {
+    progress_.clear();
     std::fprintf(stderr, "vistrel: %s\n", e.what());
     return false;
   }
   if (taken_ == 0) {
     file_.discard();
+    progress_.clear();
     std::fprintf(stderr, "vistrel: nothing was shown, so %s was not written\n", path_.c_str());
     written_ = true;
     return true;
@@ -90,10 +102,12 @@ bool TimedExport::finish(uint64_t now_ns, bool loop) {
   } catch (const ExportInterrupted&) {
     file_.discard();
     interrupted_ = true;
+    progress_.clear();
     std::fprintf(stderr, "vistrel: interrupted: %s was not written\n", path_.c_str());
     return false;
   } catch (const std::runtime_error& e) {
     file_.discard();
+    progress_.clear();
     std::fprintf(stderr, "vistrel: cannot write %s: %s\n", path_.c_str(), e.what());
     return false;
   }

@@ -46,6 +46,10 @@ class TimedExport : public Export {
   // ExportInterrupted (see StopIfInterrupted) when a signal asks the program to end.
   virtual double write(uint64_t end_ns, bool loop) = 0;
 
+  // Ends what encodes beside the run before the file goes (an export that has nothing of the
+  // kind does nothing).
+  virtual void stop_encoding() {}
+
   const std::string& path() const { return path_; }
   // The file being written.
   std::FILE* out() const { return file_.get(); }

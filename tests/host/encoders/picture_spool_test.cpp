@@ -11,19 +11,18 @@
 namespace vistrel::host {
 namespace {
 
-// Rings of 64 shades, their colours turned by `turn`: what a palette cycle shows.
-Picture Rings(uint16_t width, uint16_t height, int turn) {
+// Rings of 200 shades, their colours turned by `turn` (a palette cycle) and dimmed to
+// `light`/4 (a fade).
+Picture Rings(uint16_t width, uint16_t height, int turn, int light = 4) {
   Picture p{width, height, std::vector<uint8_t>(size_t(width) * height * 3)};
-  for (size_t y = 0; y < height; ++y) {
-    for (size_t x = 0; x < width; ++x) {
-      const int shade =
-          (int((x - width / 2) * (x - width / 2) + (y - height / 2) * (y - height / 2)) / 97 +
-           turn) &
-          63;
-      uint8_t* px = &p.rgb[(y * width + x) * 3];
-      px[0] = uint8_t(shade * 4);
-      px[1] = uint8_t(255 - shade * 4);
-      px[2] = uint8_t(shade * 2);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - width / 2, dy = y - height / 2;
+      const int shade = ((dx * dx + dy * dy) / 97 + turn) % 200;
+      uint8_t* px = &p.rgb[(size_t(y) * width + size_t(x)) * 3];
+      px[0] = uint8_t(shade * light / 4);
+      px[1] = uint8_t((255 - shade) * light / 4);
+      px[2] = uint8_t(shade / 2 * light / 4);
     }
   }
   return p;
@@ -45,12 +44,13 @@ TEST(PictureSpool, GivesBackEveryPictureWithItsTimesAndKeepsOnlyWhatChanged) {
       rings,
       WithSquare(rings, 10, 10),  // a small change
       WithSquare(rings, 11, 10),
-      Rings(320, 200, 1),  // every colour turned, no index moved
-      Rings(320, 200, 2),
-      Rings(320, 200, 2),  // the same again
-      Rings(640, 480, 5),  // a larger screen
-      Rings(160, 120, 7),  // and a smaller one
-      Rings(320, 200, 2),  // back to the first size
+      Rings(320, 200, 1),
+      Rings(320, 200, 2),                         // a palette cycle
+      Rings(320, 200, 2, 3),                      // a fade
+      WithSquare(Rings(320, 200, 2, 3), 30, 30),  // drawn on after both
+      Rings(640, 480, 5),                         // a larger screen
+      Rings(160, 120, 7),                         // and a smaller one
+      Rings(320, 200, 2),                         // back to the first size
   };
   PictureSpool spool;
   std::vector<uint64_t> sizes;
@@ -61,10 +61,11 @@ TEST(PictureSpool, GivesBackEveryPictureWithItsTimesAndKeepsOnlyWhatChanged) {
     sizes.push_back(spool.bytes() - before);
   }
   EXPECT_EQ(spool.size(), put.size());
-  // A picture is 192,000 bytes: a moved square and a palette cycle cost a small share of it.
+  // A picture is 192,000 bytes: a moved square costs a small share of it, a palette cycle and a
+  // fade their pairs of colours (six bytes for each of the 200).
   EXPECT_LT(sizes[2], 1'000u);
-  EXPECT_LT(sizes[4], sizes[0]);
-  EXPECT_EQ(sizes[5], 0u);
+  EXPECT_EQ(sizes[4], 1'200u);
+  EXPECT_EQ(sizes[5], 1'200u);
 
   size_t i = 0;
   spool.replay([&](const Picture& picture, uint64_t start_ms, uint64_t end_ms) {
