@@ -22,19 +22,20 @@ WriteCursor MovieRow(const MovieContext* ctx, int32_t y) {
   if (y < 0 || y >= ctx->height || y < ctx->y_first || y > ctx->y_last) {
     return WriteCursor::Hidden();
   }
+  uint8_t* const at = MovieSetPage(ctx, int16_t(y));
+  const uint32_t window_left = video_bytes_left == 0 ? 65536u : video_bytes_left;
   WriteCursor out;
-  out.pos = MovieSetPage(ctx, int16_t(y));
-  out.window_left = video_bytes_left == 0 ? 65536u : video_bytes_left;
-  out.banked = true;
   if (ctx->x_skip > 0) {
-    out.drop = ctx->x_skip;
-    out.room = driver_xres;
+    out = WriteCursor::Row(at, window_left, ctx->x_skip, driver_xres);
   } else {
     // A narrower movie is never wider than the screen; holding it to its own width as well
     // keeps an overlong run out of the margin.
     const uint32_t start = ctx->x_offset < 0 ? uint32_t(-int32_t(ctx->x_offset)) : 0;
-    out.room = std::min<uint32_t>(ctx->width, driver_xres > start ? driver_xres - start : 0);
+    out = WriteCursor::Row(
+        at, window_left, 0,
+        std::min<uint32_t>(ctx->width, driver_xres > start ? driver_xres - start : 0));
   }
+  out.banked = true;
   return out;
 }
 

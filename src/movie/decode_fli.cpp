@@ -56,7 +56,7 @@ int DecodeFLI_Brun(const uint8_t* data, uint32_t size) {
       if (!in.has(1)) return 0;
       int8_t n = int8_t(in.byte());
       uint32_t count = n >= 0 ? uint32_t(n) : uint32_t(-n);
-      if (count > out.room) return 0;
+      if (count > out.room()) return 0;
       if (n >= 0) {
         if (!in.has(1)) return 0;
         out.fill(count, in.byte());
@@ -89,9 +89,9 @@ int DecodeFLI_LC(const uint8_t* data, uint32_t size) {
       uint8_t gap = in.byte();
       int8_t n = int8_t(in.byte());
       uint32_t count = n >= 0 ? uint32_t(n) : uint32_t(-n);
-      if (gap > out.room) return 0;  // past the screen's end
+      if (gap > out.room()) return 0;  // past the screen's end
       out.skip(gap);
-      if (count > out.room) return 0;
+      if (count > out.room()) return 0;
       if (n >= 0) {
         if (!out.copy(count, in)) return 0;
       } else {

@@ -4,8 +4,10 @@
 // frame's lengths are random, and the length-dependent stores mispredicted about every other
 // packet. The blocks reach past a packet's end into bytes that the next packet's skip must keep:
 // those are put back from a copy of the row taken before the first store, and whatever lies past
-// the last packet taken is put back when the loop ends. Every store stays inside the space, and
-// no load reaches past the readable input.
+// the last packet taken is put back when the loop ends. So that the packets at a row's end are
+// taken too, the blocks may reach up to two blocks past the space into the next bytes of the write
+// window, which the copy holds as well; no store leaves the window, and no load reaches past the
+// readable input.
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -55,10 +57,12 @@ BLOCK_CODE void Put(uint8_t* to, const uint8_t* from, __m256i words, __m256i tak
 
 __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
   uint8_t* const row = run.d;
-  const uint32_t space = std::min(run.space - run.used, KEPT);
-  if (space >= REACH && run.s <= run.last_start) {
+  const uint32_t space = std::min(run.space - run.used, KEPT - REACH);
+  // The bytes the blocks may store into: the space and, where the window has them, two blocks on.
+  const uint32_t reach = std::min(run.writable - run.used, space + REACH);
+  if (reach >= REACH && run.s <= run.last_start) {
     uint8_t kept[KEPT];
-    for (uint32_t k = 0; k < space; k += BLOCK) Keep(kept, row, std::min(k, space - BLOCK));
+    for (uint32_t k = 0; k < reach; k += BLOCK) Keep(kept, row, std::min(k, reach - BLOCK));
     // Plain locals: the stores into the row may not change them, as far as the compiler knows.
     const uint8_t* s = run.s;
     uint32_t left = run.left;
@@ -78,7 +82,7 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
           : [count] "r"(count), [four] "r"(4u)
           : "cc");
       const uint32_t start = at + skip;
-      if (start + Stored(length) > space) break;
+      if (start + length > space || start + Stored(length) > reach) break;
       // The skipped bytes, and whatever the packets before stored over them.
       Keep(row, kept, at);
       for (uint32_t k = BLOCK; k < skip; k += BLOCK) Keep(row, kept, at + k);
@@ -96,7 +100,7 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
       left--;
     }
     // What the last packet's blocks stored past its end.
-    std::memcpy(row + at, kept + at, std::min(REACH, space - at));
+    std::memcpy(row + at, kept + at, std::min(REACH, reach - at));
     run.s = s;
     run.left = left;
     run.d = row + at;

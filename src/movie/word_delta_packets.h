@@ -16,6 +16,9 @@ struct PacketRun {
   uint32_t space;             // bytes that may be written (and skipped) from the first packet
   uint32_t used;              // of them, taken so far
   uint32_t left;              // packets still to decode
+  // Bytes from the first packet's skip that lie in the write window: the block loop may store
+  // past the space into them for a moment, and puts them back.
+  uint32_t writable;
 };
 
 struct Packet {

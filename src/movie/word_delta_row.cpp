@@ -70,9 +70,13 @@ uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
   if (out.drop != 0 || out.pos == nullptr) return 0;
   const uint32_t readable = uint32_t(in.end - in.p);
   if (readable < LONGEST_PACKET) return 0;
-  PacketRun run{in.p,    in.p + (readable - LONGEST_PACKET),
-                out.pos, std::min(out.room, out.window_left),
-                0,       packets};
+  PacketRun run{in.p,
+                in.p + (readable - LONGEST_PACKET),
+                out.pos,
+                uint32_t(out.end - out.pos),
+                0,
+                packets,
+                out.window_left()};
   if (stores == PacketStores::Wide && kWideStores)
     WidePackets(run);
   else if (stores == PacketStores::Blocks && kBlockStores)
@@ -81,8 +85,6 @@ uint32_t WordDeltaPackets(InputCursor& in, WriteCursor& out, uint32_t packets,
     PlainPackets(run);
   in.p = run.s;
   out.pos = run.d;
-  out.room -= run.used;
-  out.window_left -= run.used;
   return packets - run.left;
 }
 

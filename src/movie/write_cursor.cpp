@@ -8,7 +8,7 @@
 
 namespace vistrel {
 
-uint32_t WriteCursor::Claim(uint32_t n, uint32_t& first) {
+uint32_t WriteCursor::Edges::Claim(uint32_t n, uint32_t& first) {
   first = std::min(n, drop);
   drop -= first;
   const uint32_t written = std::min(n - first, room);
@@ -17,13 +17,13 @@ uint32_t WriteCursor::Claim(uint32_t n, uint32_t& first) {
 }
 
 // The page that continues the window is the one holding the first byte after its end.
-void WriteCursor::NextWindow() {
+void WriteCursor::Edges::NextWindow() {
   SelectPage(int16_t(last_page + int16_t(pagesize >> pageshift)));
   pos = platform::MK_FP(write_seg, 0);
   window_left = pagesize;
 }
 
-void WriteCursor::FillAcross(uint32_t n, uint8_t value) {
+void WriteCursor::Edges::Fill(uint32_t n, uint8_t value) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   while (w > 0) {
@@ -36,7 +36,7 @@ void WriteCursor::FillAcross(uint32_t n, uint8_t value) {
   }
 }
 
-void WriteCursor::FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi) {
+void WriteCursor::Edges::FillWords(uint32_t n, uint8_t lo, uint8_t hi) {
   uint32_t k = 0;
   uint32_t w = Claim(n, k);
   while (w > 0) {
@@ -53,7 +53,7 @@ void WriteCursor::FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi) {
   }
 }
 
-bool WriteCursor::CopyAcross(uint32_t n, InputCursor& in) {
+bool WriteCursor::Edges::Copy(uint32_t n, InputCursor& in) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   if (!in.pass(first)) return false;
@@ -71,7 +71,7 @@ bool WriteCursor::CopyAcross(uint32_t n, InputCursor& in) {
   return in.pass(rest);
 }
 
-void WriteCursor::SkipAcross(uint32_t n) {
+void WriteCursor::Edges::Skip(uint32_t n) {
   uint32_t first = 0;
   uint32_t w = Claim(n, first);
   if (w < n - first) room = 0;  // the skip reached the right edge: the row is done

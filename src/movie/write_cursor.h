@@ -6,6 +6,7 @@
 // the part of the screen it was given, whatever the movie's data says. A banked cursor moves the
 // window on when a run reaches its end, and a 2-byte pattern keeps its alternation across the
 // window end and the left edge.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -16,71 +17,76 @@ namespace vistrel {
 
 struct WriteCursor {
   uint8_t* pos = nullptr;
-  uint32_t window_left = 0;  // bytes from pos to the window's end
-  uint32_t drop = 0;         // pixels still to pass over at the left
-  uint32_t room = 0;         // pixels that may still be written
-  bool banked = false;       // the window moves on at its end (else the end is never reached)
+  // Bytes from pos up to here may be written at once: none to drop before them, inside the room
+  // and the window. One compare with it answers almost every run.
+  uint8_t* end = nullptr;
+  uint32_t drop = 0;    // pixels still to pass over at the left (end is pos while there are any)
+  bool banked = false;  // the window moves on at its end (else the end is never reached)
 
-  // A fixed, unbanked area of `size` bytes at `at`.
-  static WriteCursor Flat(uint8_t* at, uint32_t size) {
+  // `room` pixels that may be written at `at`, after `drop` are passed over, with `window_left`
+  // bytes from `at` to the window's end.
+  static WriteCursor Row(uint8_t* at, uint32_t window_left, uint32_t drop, uint32_t room) {
     WriteCursor out;
-    out.pos = at;
-    out.window_left = size;
-    out.room = size;
+    out.Set(at, window_left, drop, room);
     return out;
   }
+  // A fixed, unbanked area of `size` bytes at `at`.
+  static WriteCursor Flat(uint8_t* at, uint32_t size) { return Row(at, size, 0, size); }
   // Nothing is written: a hidden row, or one whose right edge was reached.
   static WriteCursor Hidden() { return WriteCursor{}; }
 
-  bool finished() const { return room == 0 && drop == 0; }
+  // Pixels that may still be written, and bytes from pos to the window's end.
+  uint32_t room() const { return uint32_t(end - pos) + room_past_; }
+  uint32_t window_left() const { return uint32_t(end - pos) + window_past_; }
+  bool finished() const { return room() == 0 && drop == 0; }
 
   void fill(uint32_t n, uint8_t value) {
     // A run of nothing writes nothing: a hidden cursor has no place to hand the library's fill.
     if (n == 0) return;
-    if (drop == 0 && n <= room && n <= window_left) {
+    if (n <= uint32_t(end - pos)) {
       if (n <= SHORT_COPY)
         ShortFill(pos, value, n);
       else
         std::memset(pos, value, n);
-      Advance(n);
+      pos += n;
     } else {
-      Across([&](WriteCursor& c) { c.FillAcross(n, value); });
+      Across([&](Edges& e) { e.Fill(n, value); });
     }
   }
   // Bytes k of the run (k from 0) take lo when k is even and hi when it is odd.
   void fill_words(uint32_t n, uint8_t lo, uint8_t hi) {
     // Most runs of a delta frame are short and lie inside the row and the window: written here,
     // without the call.
-    if (drop == 0 && n <= room && n <= window_left) {
+    if (n <= uint32_t(end - pos)) {
       Pattern(pos, n, lo, hi);
-      Advance(n);
+      pos += n;
     } else {
-      Across([&](WriteCursor& c) { c.FillWordsAcross(n, lo, hi); });
+      Across([&](Edges& e) { e.FillWords(n, lo, hi); });
     }
   }
   // Copies n bytes from the cursor; false (nothing more read) when the chunk holds fewer.
   bool copy(uint32_t n, InputCursor& in) {
-    if (drop == 0 && n <= room && n <= window_left && n <= COPY_PIECE && in.has(n)) {
+    if (n <= uint32_t(end - pos) && n <= COPY_PIECE && in.has(n)) {
       // The runs of delta frames are short; whole-picture frames copy long ones, which the
       // library's own copy moves faster.
       if (n <= SHORT_COPY)
         ShortCopy(pos, in.take(n), n);
       else
         std::memcpy(pos, in.take(n), n);
-      Advance(n);
+      pos += n;
       return true;
     }
     InputCursor from = in;
     bool ok = false;
-    Across([&](WriteCursor& c) { ok = c.CopyAcross(n, from); });
+    Across([&](Edges& e) { ok = e.Copy(n, from); });
     in = from;
     return ok;
   }
   void skip(uint32_t n) {
-    if (drop == 0 && n <= room && n <= window_left)
-      Advance(n);
+    if (n <= uint32_t(end - pos))
+      pos += n;
     else
-      Across([&](WriteCursor& c) { c.SkipAcross(n); });
+      Across([&](Edges& e) { e.Skip(n); });
   }
 
  private:
@@ -93,29 +99,40 @@ struct WriteCursor {
     if (n & 1) at[n - 1] = even;
   }
 
-  void Advance(uint32_t n) {
-    pos += n;
-    room -= n;
-    window_left -= n;
+  void Set(uint8_t* at, uint32_t window_left, uint32_t drop_first, uint32_t room) {
+    const uint32_t now = drop_first == 0 ? std::min(room, window_left) : 0;
+    pos = at;
+    end = at + now;
+    drop = drop_first;
+    room_past_ = room - now;
+    window_past_ = window_left - now;
   }
-  // The general cases run out of line on copies of the cursors, as the input cursor's slide
-  // does: the decoders' own cursors then stay in registers through the runs they write.
+
+  // The general cases, with every edge counted out: dropped pixels at the left, the row's end,
+  // the window's end.
+  struct Edges {
+    uint8_t* pos;
+    uint32_t window_left, drop, room;
+    void Fill(uint32_t n, uint8_t value);
+    void FillWords(uint32_t n, uint8_t lo, uint8_t hi);
+    bool Copy(uint32_t n, InputCursor& in);
+    void Skip(uint32_t n);
+    // Splits n pixels into the dropped ones and the written ones; returns the written count and
+    // sets `first` to the index in the run of the first written pixel.
+    uint32_t Claim(uint32_t n, uint32_t& first);
+    void NextWindow();
+  };
+  // They run out of line on copies of the cursors, as the input cursor's slide does: the
+  // decoders' own cursors then stay in registers through the runs they write.
   template <typename Step>
   void Across(Step step) {
-    WriteCursor moved = *this;
-    step(moved);
-    *this = moved;
+    Edges e{pos, window_left(), drop, room()};
+    step(e);
+    Set(e.pos, e.window_left, e.drop, e.room);
   }
-  // The general cases: dropped pixels at the left, the row's end, the window's end.
-  void FillAcross(uint32_t n, uint8_t value);
-  void FillWordsAcross(uint32_t n, uint8_t lo, uint8_t hi);
-  bool CopyAcross(uint32_t n, InputCursor& in);
-  void SkipAcross(uint32_t n);
 
-  // Splits n pixels into the dropped ones and the written ones; returns the written count and
-  // sets `first` to the index in the run of the first written pixel.
-  uint32_t Claim(uint32_t n, uint32_t& first);
-  void NextWindow();
+  uint32_t room_past_ = 0;    // room past end
+  uint32_t window_past_ = 0;  // window bytes past end
 };
 
 }  // namespace vistrel

@@ -48,18 +48,20 @@ Outcome Model(const Bytes& in, uint32_t readable, uint32_t space, uint32_t packe
   return o;
 }
 
+// `window`: the bytes from the row's start inside the write window (the row's size unless told),
+// which the block loop may store into past the space for a moment.
 Outcome Decode(PacketStores stores, const Bytes& in, uint32_t readable, uint32_t space,
-               uint32_t packets, size_t row_size) {
+               uint32_t packets, size_t row_size, uint32_t window = 0) {
   Outcome o;
   o.row.assign(row_size, UNTOUCHED);
   InputCursor input = InputCursor::Over(in.data(), readable);
-  WriteCursor out = WriteCursor::Flat(o.row.data(), uint32_t(row_size));
-  out.room = space;
+  WriteCursor out =
+      WriteCursor::Row(o.row.data(), window != 0 ? window : uint32_t(row_size), 0, space);
   o.decoded = WordDeltaPackets(input, out, packets, stores);
   o.read = uint32_t(input.p - in.data());
   EXPECT_EQ(input.left(), readable - o.read);
   o.written = uint32_t(out.pos - o.row.data());
-  EXPECT_EQ(out.room, space - o.written);
+  EXPECT_EQ(out.room(), space - o.written);
   return o;
 }
 
@@ -96,10 +98,13 @@ TEST(WordDeltaRowTest, RandomPacketsDecodeAsTheModelSays) {
     const uint32_t readable = rng() % 2 ? uint32_t(in.size()) : uint32_t(rng() % in.size());
     const uint32_t packets = rng() % 50;
     const size_t row = space + 64;  // bytes past the space must stay untouched
+    // The window ends with the space, or goes on past it.
+    const uint32_t window = rng() % 2 ? space : uint32_t(row);
     const Outcome want = Model(in, readable, space, packets, row);
     for (PacketStores way : Ways()) {
-      SCOPED_TRACE(::testing::Message() << "round " << round << ", way " << int(way));
-      EXPECT_EQ(Decode(way, in, readable, space, packets, row), want);
+      SCOPED_TRACE(::testing::Message()
+                   << "round " << round << ", way " << int(way) << ", window " << window);
+      EXPECT_EQ(Decode(way, in, readable, space, packets, row, window), want);
     }
   }
 }
@@ -158,8 +163,7 @@ TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
       Outcome got;
       got.row.assign(1064, UNTOUCHED);
       InputCursor input = InputCursor::Over(start, 256);
-      WriteCursor out = WriteCursor::Flat(got.row.data(), 1064);
-      out.room = 1000;
+      WriteCursor out = WriteCursor::Row(got.row.data(), 1064, 0, 1000);
       got.decoded = WordDeltaPackets(input, out, 1, way);
       got.read = uint32_t(input.p - start);
       got.written = uint32_t(out.pos - got.row.data());

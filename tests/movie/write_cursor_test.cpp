@@ -29,9 +29,7 @@ TEST_P(WriteCursorTest, WritesWhatThePlainRowModelSays) {
   constexpr uint32_t ROW = 64;
   std::vector<uint8_t> row(ROW, 0xEE), model(ROW, 0xEE), data(1024);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7 + 1);
-  WriteCursor out = WriteCursor::Flat(row.data(), ROW);
-  out.drop = c.drop;
-  out.room = c.room;
+  WriteCursor out = WriteCursor::Row(row.data(), ROW, c.drop, c.room);
   InputCursor in = InputCursor::Over(data.data(), uint32_t(data.size()));
   uint32_t x = 0, read = 0;
   uint8_t value = 0x10;
