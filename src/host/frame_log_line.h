@@ -12,5 +12,7 @@ namespace vistrel::host {
 
 // The line of frame `number`, without its newline.
 std::string FrameLogLine(uint32_t number, uint64_t time_ns, const Picture& picture);
+// The same with the picture's CRC32 already known.
+std::string FrameLogLine(uint32_t number, uint64_t time_ns, const Picture& picture, uint32_t crc);
 
 }  // namespace vistrel::host

@@ -11,7 +11,7 @@ EM_JS(void, vistrel_page_log, (const char* line), { Module.vistrelHost.log(UTF8T
 }  // namespace
 
 void PageFrameLog::write(const Picture& picture, uint64_t time_ns) {
-  vistrel_page_log(FrameLogLine(++count_, time_ns, picture).c_str());
+  vistrel_page_log(FrameLogLine(++count_, time_ns, picture, crc_(picture)).c_str());
 }
 
 }  // namespace vistrel::host::web

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/frame_capture.h"
+#include "host/picture_crc.h"
 
 namespace vistrel::host::web {
 
@@ -13,6 +14,7 @@ class PageFrameLog : public FrameCapture {
 
  private:
   uint32_t count_ = 0;
+  PictureCrc crc_;
 };
 
 }  // namespace vistrel::host::web
