@@ -42,9 +42,15 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
     if (!*alive || port != 0x3DA) return 0;
     return card_.status.steady_until(clock_.now_ns());
   });
-  pc_.add_access_hook([this, alive] {
-    if (*alive) tick();
-  });
+  pc_.add_access_hook(
+      [this, alive] {
+        if (*alive) tick();
+      },
+      [this, alive]() -> uint64_t {
+        if (!*alive) return UINT64_MAX;
+        const uint64_t now = clock_.now_ns();
+        return next_event_ns_ > now ? next_event_ns_ - now : 0;
+      });
 
   // The primary display as the BIOS found it: bits 4-5 of the equipment byte, and its text mode.
   if (uint8_t* equipment = pc_.pointer(0x40, 0x10)) {

@@ -128,7 +128,7 @@ void Pc::dos_call() {
 }
 
 void Pc::on_access() {
-  for (Hook& h : access_hooks_) h();
+  for (AccessHook& h : access_hooks_) h.run();
 }
 
 void Pc::on_dos_call() {
