@@ -36,14 +36,18 @@ constexpr uint32_t KEPT = 2048;
 constexpr uint32_t READ_REACH = 4 + 2 * 255;
 
 struct Tables {
-  // 256 bytes with the top bit set, then 64 without: the 64 bytes from 256 - n have it in their
-  // first n bytes, which are the packet's own.
-  uint8_t first[256 + REACH];
   // Bytes written by a packet, by its count byte.
   uint16_t length[256];
-  constexpr Tables() : first(), length() {
-    for (int i = 0; i < 256; ++i) first[i] = 0xFF;
-    for (int c = 0; c < 256; ++c) length[c] = uint16_t(c < 128 ? 2 * c : 2 * (256 - c));
+  // The same, held to the two blocks: a block's byte k is the packet's own while k is below it.
+  uint8_t shown[256];
+  // Each byte's place in the two blocks.
+  uint8_t index[REACH];
+  constexpr Tables() : length(), shown(), index() {
+    for (int c = 0; c < 256; ++c) {
+      length[c] = uint16_t(c < 128 ? 2 * c : 2 * (256 - c));
+      shown[c] = uint8_t(std::min<int>(length[c], REACH));
+    }
+    for (uint32_t k = 0; k < REACH; ++k) index[k] = uint8_t(k);
   }
 };
 constexpr Tables kTables;
@@ -89,14 +93,18 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
     // Plain locals: the stores into the row may not change them, as far as the compiler knows.
     const uint8_t* s = run.s;
     uint32_t left = run.left;
-    uint32_t at = 0;  // bytes of the row taken so far
-    const uint32_t start_limit = reach - REACH;
-    const uint8_t* const first_end = kTables.first + 256;
+    // Places in the row copy: where the next packet's skip starts, the last place a packet's
+    // blocks may start, the end of the space.
+    const uint8_t* at = kept;
+    const uint8_t* const start_limit = kept + (reach - REACH);
+    const uint8_t* const space_end = kept + space;
+    const __m256i first_block = Load(kTables.index);
+    const __m256i second_block = Load(kTables.index + BLOCK);
     uint64_t count = s[1];
     do {
-      const uint32_t start = at + s[0];
+      const uint8_t* const start = at + s[0];
       const uint32_t length = kTables.length[count];
-      const uint32_t end = start + length;
+      const uint8_t* const end = start + length;
       // The next packet and its count, for both kinds; a flag move keeps the one that holds.
       const uint8_t* next;
       uint64_t next_count;
@@ -109,16 +117,17 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
           : [s] "r"(s), [c] "r"(count), [after_repeat] "r"(s + 4),
             [count_after_repeat] "r"(uint64_t(s[5]))
           : "cc");
-      if (end > space || start > start_limit) break;
+      if (end > space_end || start > start_limit) break;
       const __m256i words = _mm256_set1_epi16(short(s[2] | s[3] << 8));
       // The count's top bit is set for a repeat: each block takes the word where it is.
       const __m256i take_words = _mm256_set1_epi8(char(s[1]));
-      const uint8_t* const first = first_end - length;
+      const __m256i own = _mm256_set1_epi8(char(kTables.shown[count]));
       const uint8_t* const from = s + 2;
-      uint8_t* const to = row + start;
-      Store(to, Select(Load(kept + start), Select(Load(from), words, take_words), Load(first)));
-      Store(to + BLOCK, Select(Load(kept + start + BLOCK),
-                               Select(Load(from + BLOCK), words, take_words), Load(first + BLOCK)));
+      uint8_t* const to = row + (start - kept);
+      Store(to, Select(Load(start), Select(Load(from), words, take_words),
+                       _mm256_cmpgt_epi8(own, first_block)));
+      Store(to + BLOCK, Select(Load(start + BLOCK), Select(Load(from + BLOCK), words, take_words),
+                               _mm256_cmpgt_epi8(own, second_block)));
       // A longer packet: whole blocks on to its end, the last one ending there.
       for (uint32_t k = REACH; k < length; k += BLOCK) {
         const uint32_t b = std::min(k, length - BLOCK);
@@ -128,10 +137,11 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
       s = next;
       count = next_count;
     } while (--left != 0 && s <= last);
+    const uint32_t taken = uint32_t(at - kept);
     run.s = s;
     run.left = left;
-    run.d = row + at;
-    run.used += at;
+    run.d = row + taken;
+    run.used += taken;
   }
   // The packets near the end of the space or of the input, stored exactly.
   PlainPackets(run);
