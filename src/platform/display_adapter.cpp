@@ -38,6 +38,10 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
       [this, alive](uint16_t port, uint8_t value) {
         if (*alive) card_.out(port, value);
       });
+  pc_.set_port_write_block(0x3C0, 0x3DF,
+                           [this, alive](uint16_t port, const uint8_t* values, uint32_t count) {
+                             if (*alive) card_.out_block(port, values, count);
+                           });
   pc_.set_port_steady(0x3C0, 0x3DF, [this, alive](uint16_t port) -> uint64_t {
     if (!*alive || port != 0x3DA) return 0;
     return card_.status.steady_until(clock_.now_ns());

@@ -32,6 +32,8 @@ class Pc {
   // the emulated time up to which reads give what the last read gave. Block polls use it to let
   // those reads pass at once instead of one by one.
   using PortSteady = std::function<uint64_t(uint16_t port)>;
+  // A device may take a run of writes to one port in one call, as the same writes one by one.
+  using PortWriteBlock = std::function<void(uint16_t port, const uint8_t* values, uint32_t count)>;
 
   Pc();
   Pc(const Pc&) = delete;
@@ -59,6 +61,7 @@ class Pc {
   // a hook acts, as a data port's (the DAC's) do not.
   void out_block(uint16_t port, const uint8_t* values, uint32_t count);
   void set_port_steady(uint16_t first, uint16_t last, PortSteady steady);
+  void set_port_write_block(uint16_t first, uint16_t last, PortWriteBlock write_block);
   // Up to when reads of `port` keep giving what the last one gave; 0 when the device cannot say.
   uint64_t port_steady_until(uint16_t port);
 
@@ -106,6 +109,7 @@ class Pc {
     PortRead read;
     PortWrite write;
     PortSteady steady;
+    PortWriteBlock write_block;
   };
   std::vector<Region> regions_;
   std::vector<PortRange> ports_;

@@ -20,11 +20,17 @@ uint32_t Pc::quiet_accesses(uint32_t most) const {
   return uint32_t(std::min<uint64_t>(most, (quiet - 1) / kPortAccessNs));
 }
 
+void Pc::set_port_write_block(uint16_t first, uint16_t last, PortWriteBlock write_block) {
+  for (PortRange& p : ports_) {
+    if (p.first == first && p.last == last) p.write_block = write_block;
+  }
+}
+
 void Pc::out_block(uint16_t port, const uint8_t* values, uint32_t count) {
-  const PortWrite* write = nullptr;
+  const PortRange* range = nullptr;
   for (const PortRange& p : ports_) {
     if (port >= p.first && port <= p.last) {
-      if (p.write) write = &p.write;
+      range = &p;
       break;
     }
   }
@@ -36,8 +42,10 @@ void Pc::out_block(uint16_t port, const uint8_t* values, uint32_t count) {
       continue;
     }
     if (charge_) charge_(quiet * kPortAccessNs);
-    if (write != nullptr) {
-      for (uint32_t k = 0; k < quiet; ++k) (*write)(port, values[i + k]);
+    if (range != nullptr && range->write_block) {
+      range->write_block(port, values + i, quiet);
+    } else if (range != nullptr && range->write) {
+      for (uint32_t k = 0; k < quiet; ++k) range->write(port, values[i + k]);
     }
     i += quiet;
     // The hooks had nothing to do at these accesses by time; they still look at the host (an
