@@ -2,6 +2,7 @@
 // granularity), the format, the DAC's colours and the picture on the screen; the screen is
 // saved as the snapshot keys save it, and the file is read back with the program's own reader
 // for that format. Anything but the same size, pixels and colours is a finding.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -48,10 +49,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Format& f = kFormats[((data[0] >> 4) & 3) % 3];
   std::vector<uint8_t> palette(data + 1, data + kScene);
   for (uint8_t& v : palette) v &= 63;  // the DAC holds 6 bits
-  // The picture: the rest of the input over and over, row after row.
+  // The picture: the rest of the input over and over, row after row (what is filled already
+  // copied onto what follows, doubling each time).
   std::vector<uint8_t> pixels(size_t(driver_xres) * driver_yres, 0);
-  const size_t n = size - kScene;
-  for (size_t i = 0; n != 0 && i < pixels.size(); ++i) pixels[i] = data[kScene + i % n];
+  size_t filled = std::min(size - kScene, pixels.size());
+  std::copy(data + kScene, data + kScene + filled, pixels.begin());
+  while (filled != 0 && filled < pixels.size()) {
+    const size_t part = std::min(filled, pixels.size() - filled);
+    std::copy(pixels.begin(), pixels.begin() + long(part), pixels.begin() + long(filled));
+    filled += part;
+  }
   tools::PutScreen(pixels, palette, driver_xres, driver_yres);
 
   const std::string path = fuzz::WriteScratch(f.name, nullptr, 0);

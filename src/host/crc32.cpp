@@ -5,12 +5,13 @@
 namespace vistrel::host {
 
 namespace {
-// Sixteen tables: table k gives the CRC of a byte followed by k zero bytes, so that sixteen bytes
-// are folded in with sixteen independent look-ups instead of a chain of dependent ones. Every
-// picture of a --frames run and of the page's log is hashed whole, so this shows in their speed
-// (sixteen at a time took three quarters of the time of eight natively, nine tenths in the page).
-// They are made at the first use, not built in: 16 KB less for the page to download.
-using Tables = std::array<std::array<uint32_t, 256>, 16>;
+// Table k gives the CRC of a byte followed by k zero bytes, so that sixteen bytes are folded in
+// with sixteen independent look-ups instead of a chain of dependent ones. Every picture of a
+// --frames run is hashed whole, so this shows in its speed (sixteen at a time took three
+// quarters of the time of eight natively, nine tenths in the page). The tables past sixteen
+// are the indexed pictures' (IndexedCrc). They are made at the first use, not built in: 48 KB
+// less for the page to download.
+using Tables = std::array<Crc32Table, CRC32_ZERO_TABLES>;
 Tables MakeTables() {
   Tables t{};
   for (uint32_t i = 0; i < 256; ++i) {
@@ -19,7 +20,8 @@ Tables MakeTables() {
     t[0][i] = c;
   }
   for (uint32_t i = 0; i < 256; ++i) {
-    for (int k = 1; k < 16; ++k) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    for (int k = 1; k < CRC32_ZERO_TABLES; ++k)
+      t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
   }
   return t;
 }
@@ -39,6 +41,10 @@ inline uint32_t Fold(const Tables& t, uint32_t w, int k) {
          t[k - 3][w >> 24];
 }
 }  // namespace
+
+const Crc32Table& Crc32ZeroTable(int zeros) {
+  return TheTables()[zeros];
+}
 
 uint32_t Crc32(const uint8_t* data, size_t size, uint32_t crc) {
   const Tables& t = TheTables();

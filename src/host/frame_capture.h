@@ -10,6 +10,8 @@ namespace vistrel::host {
 class FrameCapture {
  public:
   virtual ~FrameCapture() = default;
+  // True when it wants the pictures with their colour registers and palette (Picture).
+  virtual bool takes_indices() const = 0;
   // A picture shown from `time_ns` (emulated) on; throws DisplayUnavailable when it cannot be
   // kept.
   virtual void write(const Picture& picture, uint64_t time_ns) = 0;

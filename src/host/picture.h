@@ -10,7 +10,16 @@ namespace vistrel::host {
 struct Picture {
   uint16_t width = 0, height = 0;
   std::vector<uint8_t> rgb;
-  bool operator==(const Picture&) const = default;
+  // How the display made it, when it was drawn from its 256 colour registers and the output
+  // asked for it (the frames log hashes a third of the bytes so): each pixel's register, top
+  // row first, and the 256 registers' red, green and blue that gave `rgb`. Empty otherwise.
+  std::vector<uint8_t> indices{};
+  std::vector<uint8_t> palette{};
+
+  // A picture is what it shows: the same pixels made another way are the same picture.
+  bool operator==(const Picture& other) const {
+    return width == other.width && height == other.height && rgb == other.rgb;
+  }
 };
 
 }  // namespace vistrel::host

@@ -36,6 +36,7 @@ void PictureCrc::SetRowBytes(size_t row_bytes) {
 }
 
 uint32_t PictureCrc::operator()(const Picture& picture) {
+  if (IndexedCrc::Takes(picture)) return indexed_(picture);
   const size_t row_bytes = size_t(picture.width) * 3;
   const size_t height = picture.height;
   if (row_bytes == 0 || height == 0 || picture.rgb.size() != row_bytes * height) {

@@ -15,6 +15,8 @@ class PictureOutput {
   // False when nothing takes pictures (no window, no frames, no export): the display then
   // never makes them, which is most of a headless run's time saved.
   virtual bool takes_pictures() const = 0;
+  // True when the pictures are wanted with their colour registers and palette (Picture).
+  virtual bool takes_indices() const = 0;
   // True when the item on the screen is named (a window's title).
   virtual bool shows_titles() const = 0;
   // A graphics mode of this size was set.

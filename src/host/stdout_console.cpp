@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "host/line_in_place.h"
+
 namespace vistrel::host {
 
 StdoutConsole::StdoutConsole(bool capture)
@@ -14,6 +16,7 @@ void StdoutConsole::write(std::string_view text) {
     captured_.append(text);
     return;
   }
+  if (terminal_) TakeLineInPlaceOff();
   std::fwrite(text.data(), 1, text.size(), stdout);
   std::fflush(stdout);
 }

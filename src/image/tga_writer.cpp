@@ -16,23 +16,21 @@ constexpr uint32_t TGA_PACKET_MAX = 128;
 
 SnapOut tga_out;
 
-void TGAPutBytes(const uint8_t* src, uint32_t n) {
-  if (n == 0) {
-    SnapFlush(tga_out);
-    return;
-  }
-  SnapPut(tga_out, src, n);
+// One encoded row: at most two bytes per pixel (a run's two bytes hold two pixels or more, a raw
+// packet's header goes with one pixel at least). The row goes to the output in one piece:
+// handing it over packet by packet, a byte or two at a time, cost more than the encoding.
+uint8_t tga_row[2 * SNAP_ROW_MAX];
+
+uint8_t* PutRun(uint8_t* p, uint32_t run, uint8_t value) {
+  *p++ = uint8_t(run + 127);
+  *p++ = value;
+  return p;
 }
 
-void PutRun(uint32_t run, uint8_t value) {
-  const uint8_t packet[2] = {uint8_t(run + 127), value};
-  TGAPutBytes(packet, 2);
-}
-
-void PutRaw(const uint8_t* bytes, uint32_t raw) {
-  const uint8_t header = uint8_t(raw - 1);
-  TGAPutBytes(&header, 1);
-  TGAPutBytes(bytes, raw);
+uint8_t* PutRaw(uint8_t* p, const uint8_t* bytes, uint32_t raw) {
+  *p++ = uint8_t(raw - 1);
+  std::memcpy(p, bytes, raw);
+  return p + raw;
 }
 
 void ScrWriteTargaHdr() {
@@ -62,8 +60,8 @@ void ScrWriteTargaHdr() {
 }
 
 // Two equal neighbours always start a run; runs and raw packets hold at most 128 pixels, and no
-// packet crosses the end of the row.
-void TGAPackRow(const uint8_t* row, uint32_t n) {
+// packet crosses the end of the row. Returns the end of the packets written from `p`.
+uint8_t* TGAPackRow(const uint8_t* row, uint32_t n, uint8_t* p) {
   uint32_t run = 0, raw = 0;
   uint8_t prev = 0;
   for (uint32_t i = 0; i < n; ++i) {
@@ -72,18 +70,18 @@ void TGAPackRow(const uint8_t* row, uint32_t n) {
       if (v == prev && run < TGA_PACKET_MAX) {
         ++run;
       } else {
-        PutRun(run, prev);
+        p = PutRun(p, run, prev);
         run = 0;
         raw = 1;
       }
     } else if (raw > 0) {
       if (v == prev) {
         // The previous byte opens the run; the bytes before it go as they are.
-        if (raw > 1) PutRaw(row + i - raw, raw - 1);
+        if (raw > 1) p = PutRaw(p, row + i - raw, raw - 1);
         raw = 0;
         run = 2;
       } else if (raw == TGA_PACKET_MAX) {
-        PutRaw(row + i - raw, raw);
+        p = PutRaw(p, row + i - raw, raw);
         raw = 1;
       } else {
         ++raw;
@@ -94,10 +92,11 @@ void TGAPackRow(const uint8_t* row, uint32_t n) {
     prev = v;
   }
   if (run > 0) {
-    PutRun(run, prev);
+    p = PutRun(p, run, prev);
   } else if (raw > 0) {
-    PutRaw(row + n - raw, raw);
+    p = PutRaw(p, row + n - raw, raw);
   }
+  return p;
 }
 
 }  // namespace
@@ -107,9 +106,11 @@ int SnapTGA(const char* name, uint8_t* buffer, uint32_t size) {
   if (file == -1) return -1;
   SnapOpen(tga_out, file, name, ERR_TGA_EOF, buffer, size);
   ScrWriteTargaHdr();
-  for (int32_t y = int32_t(driver_yres) - 1; y >= 0; --y)
-    TGAPackRow(SnapRow(uint16_t(y)), driver_xres);
-  TGAPutBytes(nullptr, 0);
+  for (int32_t y = int32_t(driver_yres) - 1; y >= 0; --y) {
+    const uint8_t* end = TGAPackRow(SnapRow(uint16_t(y)), driver_xres, tga_row);
+    SnapPut(tga_out, tga_row, uint32_t(end - tga_row));
+  }
+  SnapFlush(tga_out);
   platform::DosClose(file);
   return 0;
 }

@@ -25,6 +25,7 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
           [this] { on_mode_set(); }),
       output_(output),
       takes_pictures_(output && output->takes_pictures()),
+      takes_indices_(output && output->takes_indices()),
       shows_titles_(output && output->shows_titles()),
       last_tick_ns_(clock.now_ns()) {
   card_.status.set_signal(options.retrace);
@@ -141,7 +142,7 @@ void VgaAdapter::on_field(uint64_t at_ns) {
 void VgaAdapter::hand_on(uint64_t at_ns) {
   if (!card_.picture_dirty && !shown_.rgb.empty()) return;
   card_.picture_dirty = false;
-  TakeVisiblePicture(card_, scratch_);
+  TakeVisiblePicture(card_, scratch_, takes_indices_);
   if (scratch_ == shown_) return;
   std::swap(shown_, scratch_);
   // The title changes with the first picture of the new item that reaches the screen, not

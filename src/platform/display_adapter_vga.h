@@ -45,6 +45,7 @@ class VgaAdapter : public DisplayAdapter {
   VideoBios bios_;
   host::PictureOutput* output_;
   bool takes_pictures_;  // the output takes them
+  bool takes_indices_;   // with their colour registers and palette
   bool shows_titles_;    // the output names the item on the screen
   uint64_t last_tick_ns_;
   uint64_t next_event_ns_ = 0;

@@ -47,7 +47,11 @@ uint8_t* EightBitRow(const uint8_t* src, const Packed& packed, uint32_t width, u
 
 // 256-colour modes through the planes, addressed the way the CRT controller scans them: each
 // scan address fetches four pixels, one from each plane.
-void PlanarPicture(const VgaCard& card, const Packed& packed, host::Picture& out) {
+// With `kIndices`, `indices` gets each pixel's register too, in the same walk over the planes
+// (the page's log takes them for every picture of a show).
+template <bool kIndices>
+void PlanarPicture(const VgaCard& card, const Packed& packed, host::Picture& out,
+                   uint8_t* indices) {
   const int shift = card.crtc.address_shift();
   const uint32_t units = card.crtc.row_units();
   const uint32_t start = card.crtc.latched_start();
@@ -58,28 +62,40 @@ void PlanarPicture(const VgaCard& card, const Packed& packed, host::Picture& out
     const uint32_t row = start + y * units;
     auto index = [&](uint32_t x) { return planes[x & 3][((row + x / 4) << shift) & 0xFFFF]; };
     if (out.width == 0) continue;
-    for (uint32_t x = 0; x + 1 < out.width; ++x) dst = Put(dst, packed, index(x));
-    dst = PutLast(dst, packed, index(out.width - 1u));
+    for (uint32_t x = 0; x + 1 < out.width; ++x) {
+      const uint8_t v = index(x);
+      if constexpr (kIndices) *indices++ = v;
+      dst = Put(dst, packed, v);
+    }
+    const uint8_t v = index(out.width - 1u);
+    if constexpr (kIndices) *indices++ = v;
+    dst = PutLast(dst, packed, v);
   }
 }
 
-void LinearPicture(const VgaCard& card, const Packed& packed, host::Picture& out) {
+// `indices`, when not null, gets each pixel's register in the 8-bit modes; false when a pixel
+// has none (the direct-colour modes, rows past video memory).
+bool LinearPicture(const VgaCard& card, const Packed& packed, host::Picture& out,
+                   uint8_t* indices) {
   const uint8_t* mem = card.memory.linear();
   const uint32_t size = card.memory.linear_size();
   const uint32_t bpl = card.mode.bytes_per_line;
   const uint32_t bytes = (card.mode.bits_per_pixel + 7) / 8;
   uint8_t* dst = out.rgb.data();
+  bool indexed = card.mode.bits_per_pixel == 8;
   for (uint32_t y = 0; y < out.height; ++y) {
     const uint32_t row = y * bpl;
     if (row + out.width * bytes > size) {
       std::memset(dst, 0, size_t(out.width) * 3);
       dst += size_t(out.width) * 3;
+      indexed = false;
       continue;
     }
     const uint8_t* src = mem + row;
     switch (card.mode.bits_per_pixel) {
       case 8:
         dst = EightBitRow(src, packed, out.width, dst);
+        if (indices) std::memcpy(indices + size_t(y) * out.width, src, out.width);
         break;
       case 15:
       case 16:
@@ -104,33 +120,51 @@ void LinearPicture(const VgaCard& card, const Packed& packed, host::Picture& out
         break;
     }
   }
+  return indexed;
 }
 
-void DrawPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out) {
+// With `with_indices`, the registers and palette go with the picture where every pixel has a
+// register; they are left empty otherwise.
+void DrawPicture(const VgaCard& card, const uint8_t (*rgb)[3], host::Picture& out,
+                 bool with_indices) {
   out.width = card.mode.width;
   out.height = card.mode.height;
-  out.rgb.resize(size_t(out.width) * out.height * 3);
+  const size_t pixels = size_t(out.width) * out.height;
+  out.rgb.resize(pixels * 3);
+  out.indices.resize(with_indices ? pixels : 0);
+  uint8_t* indices = with_indices ? out.indices.data() : nullptr;
   const Packed packed = Pack(rgb);
+  bool indexed = true;
   if (card.mode.kind == VideoModeInfo::Kind::Vesa) {
-    LinearPicture(card, packed, out);
+    indexed = LinearPicture(card, packed, out, indices);
+  } else if (indices) {
+    PlanarPicture<true>(card, packed, out, indices);
   } else {
-    PlanarPicture(card, packed, out);
+    PlanarPicture<false>(card, packed, out, nullptr);
+  }
+  if (with_indices && indexed) {
+    out.palette.assign(&rgb[0][0], &rgb[0][0] + 256 * 3);
+  } else {
+    out.indices.clear();
+    out.palette.clear();
   }
 }
 
 }  // namespace
 
-bool TakeVisiblePicture(const VgaCard& card, host::Picture& out) {
+bool TakeVisiblePicture(const VgaCard& card, host::Picture& out, bool with_indices) {
   if (!card.mode.graphics()) return false;
   if (card.attr.blanked()) {
     out.width = card.mode.width;
     out.height = card.mode.height;
     out.rgb.assign(size_t(out.width) * out.height * 3, uint8_t(0));
+    out.indices.clear();
+    out.palette.clear();
     return true;
   }
   uint8_t rgb[256][3];
   card.dac.rgb_table(rgb);
-  DrawPicture(card, rgb, out);
+  DrawPicture(card, rgb, out, with_indices);
   return true;
 }
 
@@ -138,7 +172,7 @@ bool TakeVisibleIndices(const VgaCard& card, host::Picture& out) {
   if (!card.mode.graphics()) return false;
   uint8_t identity[256][3] = {};
   for (int i = 0; i < 256; ++i) identity[i][0] = uint8_t(i);
-  DrawPicture(card, identity, out);
+  DrawPicture(card, identity, out, false);
   return true;
 }
 

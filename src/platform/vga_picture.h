@@ -8,7 +8,8 @@ namespace vistrel::platform {
 
 // Fills `out` with the picture of the current graphics mode; false in text mode, which is not a
 // picture. Call VgaCard::flush() first so that the latest writes to the window are in memory.
-bool TakeVisiblePicture(const VgaCard& card, host::Picture& out);
+// With `with_indices`, its colour registers and palette too where it has them (Picture).
+bool TakeVisiblePicture(const VgaCard& card, host::Picture& out, bool with_indices = false);
 // The same picture drawn with colour register i as (i, 0, 0), blanking left out: what video
 // memory puts on the screen, whatever the palette makes of it (direct-colour modes give their
 // colours).

@@ -170,6 +170,21 @@ TEST(ExportFormats, TheProgressNamesItsPhaseAndEndsWithALine) {
     ASSERT_NE(message, std::string::npos) << failed.out;
     EXPECT_NE(failed.out.find("playing, "), std::string::npos) << failed.out;
     EXPECT_EQ(failed.out.substr(message - 4, 4), "\r\033[K") << failed.out;
+
+    // So does the program's own message, on standard output: the show names a missing file.
+    dir.write("BROKEN.TXT", "A.FLI\nMISSING.GIF P1\n");
+    ProgramResult broken =
+        RunProgram("/usr/bin/script",
+                   {"-qec",
+                    std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + name +
+                        " BROKEN.TXT",
+                    "/dev/null"},
+                   dir.path());
+    const size_t missing = broken.out.find("BROKEN.TXT at line 2 - File not found");
+    ASSERT_NE(missing, std::string::npos) << broken.out;
+    ASSERT_GE(missing, 4u) << broken.out;
+    EXPECT_NE(broken.out.find("playing, "), std::string::npos) << broken.out;
+    EXPECT_EQ(broken.out.substr(missing - 4, 4), "\r\033[K") << broken.out;
   }
 }
 

@@ -60,7 +60,7 @@ void FrameWriter::write(const Picture& picture, uint64_t time_ns) {
     throw DisplayUnavailable("cannot write " + dir_ + name + ": " + error);
   }
   // Flushed line by line: a run may end at any point (a break ends the program at once).
-  std::fprintf(log_, "%s\n", LogLine(count_, time_ns, picture).c_str());
+  std::fprintf(log_, "%s\n", FrameLogLine(count_, time_ns, picture, crc_(picture)).c_str());
   if (std::fflush(log_) != 0 || std::ferror(log_)) {
     throw DisplayUnavailable("cannot write " + dir_ + "/frames.log: " + std::strerror(errno));
   }

@@ -10,6 +10,7 @@
 #include "host/frame_capture.h"
 #include "host/frame_log_line.h"
 #include "host/picture.h"
+#include "host/picture_crc.h"
 
 namespace vistrel::host {
 
@@ -22,6 +23,8 @@ class FrameWriter : public FrameCapture {
   FrameWriter(const FrameWriter&) = delete;
   FrameWriter& operator=(const FrameWriter&) = delete;
 
+  // The log's CRCs are made from them, as the page's are (the PNG is written from the RGB).
+  bool takes_indices() const override { return true; }
   // Throws DisplayUnavailable when the picture or its log line cannot be written.
   void write(const Picture& picture, uint64_t time_ns) override;
   uint32_t frames_written() const { return count_; }
@@ -38,6 +41,7 @@ class FrameWriter : public FrameCapture {
   std::string dir_;
   std::FILE* log_ = nullptr;
   uint32_t count_ = 0;
+  PictureCrc crc_;
 };
 
 }  // namespace vistrel::host

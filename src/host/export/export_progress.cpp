@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/line_in_place.h"
+
 namespace vistrel::host {
 
 namespace {
@@ -33,7 +35,7 @@ void ExportProgress::playing(size_t frames, double seconds) {
   std::fprintf(stderr, "\rvistrel: exporting %s: playing, %zu frames, %.1f s\033[K", path_.c_str(),
                frames, seconds);
   std::fflush(stderr);
-  shown_ = true;
+  LineInPlaceShown();
 }
 
 void ExportProgress::encoding(size_t done, size_t total) {
@@ -42,7 +44,7 @@ void ExportProgress::encoding(size_t done, size_t total) {
   std::fprintf(stderr, "\rvistrel: exporting %s: encoding %zu of %zu (%zu%%)\033[K", path_.c_str(),
                done, total, total ? done * 100 / total : 100);
   std::fflush(stderr);
-  shown_ = true;
+  LineInPlaceShown();
 }
 
 void ExportProgress::finished(size_t frames, double seconds) {
@@ -54,10 +56,7 @@ void ExportProgress::finished(size_t frames, double seconds) {
 }
 
 void ExportProgress::clear() {
-  if (!shown_) return;
-  std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
-  shown_ = false;
+  TakeLineInPlaceOff();
 }
 
 }  // namespace vistrel::host

@@ -27,8 +27,7 @@ class ExportProgress {
   bool due();
 
   std::string path_;
-  bool on_ = false;     // standard error is a terminal
-  bool shown_ = false;  // a line is on the terminal
+  bool on_ = false;  // standard error is a terminal
   uint64_t last_ms_ = 0;
 };
 

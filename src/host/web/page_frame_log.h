@@ -10,6 +10,8 @@ namespace vistrel::host::web {
 
 class PageFrameLog : public FrameCapture {
  public:
+  // The log's CRCs are made from them: a third of the bytes to hash.
+  bool takes_indices() const override { return true; }
   void write(const Picture& picture, uint64_t time_ns) override;
 
  private:
