@@ -1,5 +1,5 @@
 // The frames log's CRC-32 of a 640x480 picture: over its RGB bytes (Crc32), and from its colour
-// registers (IndexedCrc) with the palette kept and with a new palette each picture (a fade).
+// registers and palette (IndexedCrc), as a movie's frames and as a fade's pictures have them.
 // Each reports the RGB bytes it covers a second.
 #include <benchmark/benchmark.h>
 
@@ -32,24 +32,35 @@ void BM_Crc32OfTheBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_Crc32OfTheBytes);
 
-void BM_IndexedCrcSamePalette(benchmark::State& state) {
-  const host::Picture p = Busy();
+// Every picture with other registers (a movie's frames), the palette kept or changed.
+void IndexedCrcNewRegisters(benchmark::State& state, bool new_palette) {
+  host::Picture pictures[2] = {Busy(), Busy()};
+  pictures[1].indices[1000] ^= 1;
+  pictures[1].rgb = {};  // not read
   host::IndexedCrc crc;
-  for (auto _ : state) benchmark::DoNotOptimize(crc(p));
-  state.SetBytesProcessed(int64_t(state.iterations() * p.rgb.size()));
+  size_t n = 0;
+  for (auto _ : state) {
+    host::Picture& p = pictures[++n % 2];
+    if (new_palette) p.palette[n % 768] ^= 4;
+    benchmark::DoNotOptimize(crc(p));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations() * pictures[0].rgb.size()));
 }
-BENCHMARK(BM_IndexedCrcSamePalette);
+BENCHMARK_CAPTURE(IndexedCrcNewRegisters, palette_kept, false);
+BENCHMARK_CAPTURE(IndexedCrcNewRegisters, new_palette, true);
 
-void BM_IndexedCrcNewPalette(benchmark::State& state) {
+// The registers kept, a new palette each picture (a fade, a colour cycle).
+void BM_IndexedCrcNewPaletteOnly(benchmark::State& state) {
   host::Picture p = Busy();
   host::IndexedCrc crc;
+  size_t n = 0;
   for (auto _ : state) {
-    p.palette[state.iterations() % 768] ^= 4;
+    p.palette[++n % 768] ^= 4;
     benchmark::DoNotOptimize(crc(p));
   }
   state.SetBytesProcessed(int64_t(state.iterations() * p.rgb.size()));
 }
-BENCHMARK(BM_IndexedCrcNewPalette);
+BENCHMARK(BM_IndexedCrcNewPaletteOnly);
 
 }  // namespace
 

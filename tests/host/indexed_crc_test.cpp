@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,43 @@ TEST(IndexedCrc, GivesTheCrcOfTheRgbBytes) {
     const Picture p = Indexed(c.width, c.height, seed++, Palette(c.palette));
     ASSERT_TRUE(IndexedCrc::Takes(p));
     EXPECT_EQ(crc(p), Zlib(p)) << c.width << "x" << c.height << " palette " << c.palette;
+  }
+}
+
+// Pictures that keep their registers while the palette changes (a fade, a colour cycle), in one
+// run: the registers coming back after others, the size changing with the same registers, pixel
+// counts around the steps of four and sixteen, one colour throughout, changes only to registers
+// no pixel uses, and no pixels at all.
+TEST(IndexedCrc, PicturesThatKeepTheirRegistersWhileThePaletteChanges) {
+  struct Step {
+    uint16_t width, height;
+    uint32_t registers;   // seed of the registers; 0: every pixel register 9
+    uint32_t palette;     // seed of the palette
+    bool keep_9 = false;  // register 9 keeps its colour of the step before
+  };
+  std::vector<Step> steps = {
+      {320, 200, 1, 0}, {320, 200, 1, 1}, {320, 200, 1, 2},       {320, 200, 1, 0},
+      {320, 200, 2, 0}, {320, 200, 2, 3}, {320, 200, 1, 3},       {320, 200, 1, 4},
+      {200, 320, 1, 5}, {640, 480, 0, 5}, {640, 480, 0, 6, true}, {640, 480, 0, 7},
+      {0, 0, 1, 1},     {0, 0, 1, 2},     {640, 480, 3, 1},       {640, 480, 3, 2}};
+  for (uint16_t n = 1; n <= 35; ++n) {
+    for (uint32_t palette : {7u, 8u, 9u}) steps.push_back({n, 1, n, palette});
+  }
+  IndexedCrc crc;
+  std::vector<uint8_t> before;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& s = steps[i];
+    std::vector<uint8_t> palette = Palette(s.palette);
+    if (s.keep_9) std::copy(&before[27], &before[30], &palette[27]);
+    Picture p = Indexed(s.width, s.height, s.registers, palette);
+    if (s.registers == 0) {
+      std::fill(p.indices.begin(), p.indices.end(), 9);
+      for (size_t k = 0; k < p.indices.size(); ++k) {
+        std::copy(&palette[27], &palette[30], &p.rgb[3 * k]);
+      }
+    }
+    EXPECT_EQ(crc(p), Zlib(p)) << "step " << i << ": " << s.width << "x" << s.height;
+    before = palette;
   }
 }
 
