@@ -5,7 +5,8 @@
 - The demo show on the emulated clock: wall time of the native run against the page's run
   (measured inside the page, from the program's start to its exit).
 - The demo show's script five times over on the emulated clock, with the log (log=1) and
-  without: the page's time for each.
+  without: the page's time for each, and the whole browser's CPU time (steadier on a busy
+  machine).
 - Time from opening the page to its first picture (TITLE.GIF on the real clock), median of 5.
 - The tab's memory (the renderer's resident memory after a forced garbage collection) after the
   first and after the twelfth run of TUNNEL.FLC on the emulated clock.
@@ -214,13 +215,14 @@ def main():
             lines = [l for l in f.read().splitlines() if l and not l.startswith("#")]
         with open(os.path.join(folder, "LOOP5.TXT"), "w") as f:
             f.write("\r\n".join(lines * 5) + "\r\n")
-        times = {}
+        times, cpu = {}, {}
         for log in ("1", "0"):
-            done, _ = browse(folder, f"play=LOOP5.TXT&files=LOOP5.TXT,{','.join(files)}"
-                                     f"&virtual-clock&log={log}", 600)
+            done, cpu[log] = browse(folder, f"play=LOOP5.TXT&files=LOOP5.TXT,{','.join(files)}"
+                                            f"&virtual-clock&log={log}", 600)
             times[log] = done["ms"] if done else float("nan")
         print(f"demo show five times, emulated clock: page {times['1']:.0f} ms with the log, "
-              f"{times['0']:.0f} ms without (ratio {times['1'] / times['0']:.2f})")
+              f"{times['0']:.0f} ms without (ratio {times['1'] / times['0']:.2f}); browser CPU "
+              f"{cpu['1']:.1f} s and {cpu['0']:.1f} s (ratio {cpu['1'] / cpu['0']:.2f})")
 
         with Server(folder) as server, Browser() as browser:
             firsts = []
