@@ -26,7 +26,7 @@ void StoSW(uint8_t* destination, uint16_t words, uint16_t value) {
 }
 
 void OutSB(uint16_t port, const uint8_t* source, uint16_t count) {
-  for (uint32_t i = 0; i < count; ++i) platform::outportb(port, source[i]);
+  platform::pc().out_block(port, source, count);
 }
 
 }  // namespace vistrel

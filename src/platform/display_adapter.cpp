@@ -39,13 +39,23 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
       [this, alive](uint16_t port, uint8_t value) {
         if (*alive) card_.out(port, value);
       });
+  pc_.set_port_write_block(0x3C0, 0x3DF,
+                           [this, alive](uint16_t port, const uint8_t* values, uint32_t count) {
+                             if (*alive) card_.out_block(port, values, count);
+                           });
   pc_.set_port_steady(0x3C0, 0x3DF, [this, alive](uint16_t port) -> uint64_t {
     if (!*alive || port != 0x3DA) return 0;
     return card_.status.steady_until(clock_.now_ns());
   });
-  pc_.add_access_hook([this, alive] {
-    if (*alive) tick();
-  });
+  pc_.add_access_hook(
+      [this, alive] {
+        if (*alive) tick();
+      },
+      [this, alive]() -> uint64_t {
+        if (!*alive) return UINT64_MAX;
+        const uint64_t now = clock_.now_ns();
+        return next_event_ns_ > now ? next_event_ns_ - now : 0;
+      });
 
   // The primary display as the BIOS found it: bits 4-5 of the equipment byte, and its text mode.
   if (uint8_t* equipment = pc_.pointer(0x40, 0x10)) {

@@ -126,14 +126,20 @@ uint8_t Ems::map(uint8_t physical, uint16_t logical, uint16_t handle) {
   // they write do this all the time, so it is worth the test.
   if (mapped_[physical].handle == handle && mapped_[physical].page == logical) return kOk;
   write_back(physical);
-  // A logical page lives in one physical page at a time: when it is already in another one,
-  // that copy (perhaps written to) is stored first and leaves the frame, so no stale copy can
-  // later be written back over newer bytes.
-  for (uint8_t other = 0; other < 4; ++other) {
-    if (mapped_[other].handle == handle && mapped_[other].page == logical) write_back(other);
-  }
-  std::memcpy(frame_.get() + physical * kEmsPageSize, stored_page(handle, logical), kEmsPageSize);
+  uint8_t* const to = frame_.get() + physical * kEmsPageSize;
   mapped_[physical] = Mapping{handle, logical};
+  // A logical page lives in one physical page at a time: when it is already in another one (a
+  // window sliding on keeps its last page as its first), that copy holds its newest bytes and
+  // moves across, leaving the other page unmapped, so no stale copy can later be written back
+  // over newer bytes. The stored copy catches up when this physical page is written back.
+  for (uint8_t other = 0; other < 4; ++other) {
+    if (other != physical && mapped_[other].handle == handle && mapped_[other].page == logical) {
+      std::memcpy(to, frame_.get() + other * kEmsPageSize, kEmsPageSize);
+      mapped_[other] = Mapping{};
+      return kOk;
+    }
+  }
+  std::memcpy(to, stored_page(handle, logical), kEmsPageSize);
   return kOk;
 }
 

@@ -2,7 +2,8 @@
 // An expanded memory manager (LIM EMS) over plain memory. The device header with the name
 // "EMMXXXX0" at offset 0Ah lies in the segment of the INT 67h vector, where programs look for
 // it. The page frame at D000h is a real 64 KiB buffer of four 16 KiB physical pages: mapping a
-// logical page copies it in, after the page it replaces has been written back to its handle.
+// logical page copies it in (from another physical page when it is mapped there), after the
+// page it replaces has been written back to its handle.
 // Functions 40h-45h.
 #include <cstdint>
 #include <map>
@@ -23,7 +24,8 @@ class Ems {
   ~Ems();
   uint16_t total_pages() const { return total_pages_; }
   uint16_t free_pages() const;
-  // The stored bytes of a handle's logical page (as last written back); tests look here.
+  // The stored bytes of a handle's logical page (as last written back: a page moved from one
+  // physical page to another is written back when it leaves the second); tests look here.
   uint8_t* stored_page(uint16_t handle, uint16_t page);
 
  private:

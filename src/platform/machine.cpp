@@ -36,11 +36,21 @@ Machine::Machine(const host::Options& options, host::Host& host)
   pc_.set_bus_charge([this](uint64_t ns) { clock_.charge(ns); });
   // Scripted events are checked at every access: they are due by emulated time, and a key
   // typed "at 2.0 s" must be there for the first poll after 2.0 s.
-  pc_.add_access_hook([this] {
-    scripted_.feed(clock_.now_ns(), *this);
-    take_interrupt();
-    check_stop();
-  });
+  pc_.add_access_hook(
+      [this] {
+        scripted_.feed(clock_.now_ns(), *this);
+        take_interrupt();
+        check_stop();
+      },
+      [this]() -> uint64_t {
+        // On the real clock time passes by itself between accesses.
+        if (!clock_.is_virtual()) return 0;
+        uint64_t until = UINT64_MAX;
+        if (scripted_.remaining() > 0) until = scripted_.next_due_ns();
+        if (stop_ns_ != 0 && !stopped_) until = std::min(until, stop_ns_);
+        const uint64_t now = clock_.now_ns();
+        return until > now ? until - now : 0;
+      });
   if (options.stop_after_seconds) {
     stop_ns_ = clock_.now_ns() + uint64_t(*options.stop_after_seconds * 1e9 + 0.5);
   }

@@ -56,7 +56,7 @@ bool Pc::linear_of(const uint8_t* p, uint32_t& linear) const {
 }
 
 void Pc::map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
-  ports_.push_back({first, last, std::move(read), std::move(write), nullptr});
+  ports_.push_back({first, last, std::move(read), std::move(write), nullptr, nullptr});
 }
 
 uint8_t Pc::in(uint16_t port) {
@@ -128,7 +128,7 @@ void Pc::dos_call() {
 }
 
 void Pc::on_access() {
-  for (Hook& h : access_hooks_) h();
+  for (AccessHook& h : access_hooks_) h.run();
 }
 
 void Pc::on_dos_call() {

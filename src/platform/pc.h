@@ -25,10 +25,15 @@ class Pc {
   using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
   using Handler = std::function<void(Regs&)>;
   using Hook = std::function<void()>;
+  // For how long from now, in emulated nanoseconds, a hook is sure to find nothing to do at an
+  // access (0: it may act at the next one).
+  using QuietFor = std::function<uint64_t()>;
   // When a port's value only changes at known moments (the retrace bit), its device can say so:
   // the emulated time up to which reads give what the last read gave. Block polls use it to let
   // those reads pass at once instead of one by one.
   using PortSteady = std::function<uint64_t(uint16_t port)>;
+  // A device may take a run of writes to one port in one call, as the same writes one by one.
+  using PortWriteBlock = std::function<void(uint16_t port, const uint8_t* values, uint32_t count)>;
 
   Pc();
   Pc(const Pc&) = delete;
@@ -50,7 +55,13 @@ class Pc {
   void map_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write);
   uint8_t in(uint16_t port);
   void out(uint16_t port, uint8_t value);
+  // The same writes, emulated time and hooks' effects as `count` calls of out() (the program's
+  // REP OUTSB). Where every hook says it has nothing to do for a stretch, the stretch's accesses
+  // are charged at once and the hooks run once after them; so the writes must not change when
+  // a hook acts, as a data port's (the DAC's) do not.
+  void out_block(uint16_t port, const uint8_t* values, uint32_t count);
   void set_port_steady(uint16_t first, uint16_t last, PortSteady steady);
+  void set_port_write_block(uint16_t first, uint16_t last, PortWriteBlock write_block);
   // Up to when reads of `port` keep giving what the last one gave; 0 when the device cannot say.
   uint64_t port_steady_until(uint16_t port);
 
@@ -64,7 +75,10 @@ class Pc {
 
   // Called on every port access, interrupt and far call (bus cost, due input events, window
   // events), and on every DOS call (break delivery). Hooks run in the order added.
-  void add_access_hook(Hook h) { access_hooks_.push_back(std::move(h)); }
+  // A hook without `quiet` is taken to act at any access: no access is charged together then.
+  void add_access_hook(Hook h, QuietFor quiet = nullptr) {
+    access_hooks_.push_back({std::move(h), std::move(quiet)});
+  }
   void add_dos_hook(Hook h) { dos_hooks_.push_back(std::move(h)); }
   void on_access();
   void on_dos_call();
@@ -86,23 +100,30 @@ class Pc {
     uint8_t* host;
     std::string name;
   };
+  struct AccessHook {
+    Hook run;
+    QuietFor quiet;
+  };
   struct PortRange {
     uint16_t first, last;
     PortRead read;
     PortWrite write;
     PortSteady steady;
+    PortWriteBlock write_block;
   };
   std::vector<Region> regions_;
   std::vector<PortRange> ports_;
   Handler interrupts_[256];
   FarPtr vectors_[256] = {};
   std::vector<std::pair<FarPtr, Handler>> far_entries_;
-  std::vector<Hook> access_hooks_;
+  std::vector<AccessHook> access_hooks_;
   std::vector<Hook> dos_hooks_;
   std::function<void(uint64_t)> charge_;
   Machine* machine_ = nullptr;
 
   void bus(uint64_t ns);
+  // How many accesses from now on every hook would find nothing to do at, up to `most`.
+  uint32_t quiet_accesses(uint32_t most) const;
 };
 
 // The one emulated PC, installed by main (or by a test) for the program to use.

@@ -123,4 +123,14 @@ void VgaCard::out(uint16_t port, uint8_t value) {
   }
 }
 
+void VgaCard::out_block(uint16_t port, const uint8_t* values, uint32_t count) {
+  // A palette: the DAC's data port takes the whole run at once.
+  if (port == 0x3C9) {
+    for (uint32_t i = 0; i < count; ++i) dac.write_data(values[i]);
+    if (count != 0) picture_dirty = true;
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i) out(port, values[i]);
+}
+
 }  // namespace vistrel::platform

@@ -29,6 +29,8 @@ class VgaCard {
 
   uint8_t in(uint16_t port, uint64_t now_ns);
   void out(uint16_t port, uint8_t value);
+  // The same as `count` calls of out(port, ...).
+  void out_block(uint16_t port, const uint8_t* values, uint32_t count);
 
   // The window mapping the registers, the mode and the bank position ask for.
   VideoMemory::View wanted_view() const;

@@ -123,6 +123,34 @@ TEST(Ems, ALogicalPageMappedTwiceNeverWritesAStaleCopyBack) {
   EXPECT_EQ(Frame()[kEmsPageSize], 0xBB);
 }
 
+// A page moved to another physical page brings the bytes written through the first, and the
+// stored page gets them all when the second lets it go.
+TEST(Ems, AMovedPageKeepsItsNewestBytesAndStoresThemWhenUnmapped) {
+  host::Options options;
+  options.ems_kib = 256;
+  test::TestMachine m(options);
+  uint16_t handle = Allocate(8);
+  for (uint16_t page = 0; page < 4; ++page) Map(handle, page, uint8_t(page));
+  std::memset(Frame(), 0x11, 4 * kEmsPageSize);
+  // The window slides on by three: its last page becomes its first.
+  for (uint8_t i = 0; i < 4; ++i) Map(handle, uint16_t(3 + i), i);
+  EXPECT_EQ(Frame()[0], 0x11);
+  EXPECT_EQ(Frame()[kEmsPageSize - 1], 0x11);
+  EXPECT_EQ(Frame()[kEmsPageSize], 0x00) << "page 4 was never written";
+  Frame()[7] = 0x22;
+  EXPECT_EQ(Int67(0x44, 0xFFFF, handle, 0).ah(), 0);  // physical page 0 lets page 3 go
+  Ems& ems = *m.machine().ems();
+  for (uint16_t page = 0; page < 3; ++page) EXPECT_EQ(ems.stored_page(handle, page)[9], 0x11);
+  const uint8_t* stored = ems.stored_page(handle, 3);
+  EXPECT_EQ(stored[0], 0x11);
+  EXPECT_EQ(stored[7], 0x22);
+  EXPECT_EQ(stored[kEmsPageSize - 1], 0x11);
+  // Mapped in again anywhere, it shows them.
+  Map(handle, 3, 2);
+  EXPECT_EQ(Frame()[2 * kEmsPageSize + 7], 0x22);
+  EXPECT_EQ(Frame()[2 * kEmsPageSize + 8], 0x11);
+}
+
 TEST(Ems, ErrorsComeBackInAh) {
   host::Options options;
   options.ems_kib = 64;  // four pages
