@@ -14,9 +14,11 @@
   picture size in the page and in the native program's window (under Xvfb when there is no
   display): 640x480 and 1280x960, REPEATS times each (default 3), the page and the window one
   after the other: CPU time of the whole browser (every process: renderer, GPU, browser and the
-  rest, each shown) against the native program's process, and the native program headless. An
-  idle browser (a blank page) for as long shows the part that is the browser's own. A run with
-  the log then says how many pictures the page showed on time.
+  rest, each shown) against the native program's process, and the native program headless.
+  The browser counts twice: started for the page (its own start included), and from the
+  page's opening in a browser that already runs and has settled on a blank page (the part the
+  page causes). An idle browser (a blank page) for as long shows the part that is the
+  browser's own. A run with the log then says how many pictures the page showed on time.
 
 usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS [REPEATS]]
 """
@@ -36,6 +38,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 from browser import CHROMIUM, Browser, Server, group_processes  # noqa: E402
 RESULTS = {}
+# How long a browser just started on a blank page takes to fall idle (its start is done).
+BROWSER_SETTLE_SECONDS = 4
 
 BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
 <div id="box" style="width:BOX_Wpx;height:BOX_Hpx;background:#000;display:flex;align-items:center;
@@ -84,10 +88,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         self.end_headers()
 
 
-def cpu_of_group(pgid):
-    """CPU seconds of each kind of process of a browser's group (its --type: renderer,
-    gpu-process, utility, ...; the browser itself has none)."""
-    kinds = {}
+def cpu_by_process(pgid):
+    """Each process of a browser's group: pid -> (its kind, CPU seconds so far). The kind is its
+    --type (renderer, gpu-process, utility, ...; the browser itself has none)."""
+    processes = {}
     for pid, fields in group_processes(pgid):
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
@@ -95,8 +99,17 @@ def cpu_of_group(pgid):
         except OSError:
             continue
         kind = next((w[7:].decode() for w in words if w.startswith(b"--type=")), "browser")
-        seconds = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-        kinds[kind] = kinds.get(kind, 0.0) + seconds
+        processes[pid] = (kind, (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK"))
+    return processes
+
+
+def cpu_of_group(pgid, since=None):
+    """CPU seconds of each kind of process of a browser's group; with `since` (an earlier
+    cpu_by_process), only what each used after it (a process started since counts whole)."""
+    kinds = {}
+    for pid, (kind, seconds) in cpu_by_process(pgid).items():
+        before = since.get(pid, (kind, 0.0))[1] if since else 0.0
+        kinds[kind] = kinds.get(kind, 0.0) + seconds - before
     return kinds
 
 
@@ -126,6 +139,30 @@ def browse(folder, query, seconds, page="bench.html", window="1000,800", kinds=N
     httpd.shutdown()
     httpd.server_close()
     return RESULTS.get("done"), sum(by_kind.values())
+
+
+def open_in_running_browser(folder, query, seconds, page, window, kinds):
+    """Opens a page of the folder in a browser that already runs (started on a blank page and
+    settled); returns (result posted by the page, CPU seconds of every browser process from the
+    page's opening on, by kind into `kinds`). The browser's own start is not the page's: a
+    person opens the page in a browser that runs already, and the native program's figure is
+    its whole run."""
+    RESULTS.clear()
+    handler = functools.partial(Handler, directory=folder)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=httpd.serve_forever, daemon=True).start()
+    with Browser([f"--window-size={window}"]) as browser:
+        time.sleep(BROWSER_SETTLE_SECONDS)
+        before = cpu_by_process(browser.proc.pid)
+        browser.page("Page.navigate",
+                     url=f"http://127.0.0.1:{httpd.server_address[1]}/{page}?{query}")
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline and "done" not in RESULTS:
+            time.sleep(0.05)
+        kinds.update(cpu_of_group(browser.proc.pid, since=before))
+    httpd.shutdown()
+    httpd.server_close()
+    return RESULTS.get("done"), sum(kinds.values())
 
 
 def kind_list(kinds):
@@ -220,23 +257,33 @@ def main():
         window = [vistrel, f"--keys={keys}"]
         if not os.environ.get("DISPLAY") and shutil.which("xvfb-run"):
             window = ["xvfb-run", "-a", "-s", "-screen 0 1600x1200x24"] + window
+        # Each repeat runs the page twice, in a browser started for it (its start counted, as
+        # this row always did) and opened in a browser that runs already (the page's part
+        # alone), then the native window.
         for scale, page, size in ((1, "bench1.html", (640, 480)), (2, "bench2.html", (1280, 960))):
-            ratios = []
+            ratios, page_ratios = [], []
+            query = f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=0"
+            browser_window = f"{size[0] + 40},{size[1] + 40}"
             for _ in range(repeats):
-                kinds = {}
-                done, browser_cpu = browse(
-                    folder, f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=0",
-                    seconds + 15, page=page, window=f"{size[0] + 40},{size[1] + 40}",
-                    kinds=kinds)
+                kinds, page_kinds = {}, {}
+                done, browser_cpu = browse(folder, query, seconds + 15, page=page,
+                                           window=browser_window, kinds=kinds)
+                page_done, page_cpu = open_in_running_browser(folder, query, seconds + 15, page,
+                                                              browser_window, page_kinds)
                 window_cpu, _ = native_cpu(window + [f"--scale={scale}", "TUNNEL.FLC", "L0"],
                                            folder)
                 ratios.append(browser_cpu / max(window_cpu, 1e-9))
+                page_ratios.append(page_cpu / max(window_cpu, 1e-9))
                 ended = f"exit {done['status']}" if done else "did not end"
+                page_ended = f"exit {page_done['status']}" if page_done else "did not end"
                 print(f"TUNNEL.FLC, real clock, {seconds:g} s at {size[0]}x{size[1]}: browser CPU "
-                      f"{browser_cpu:.2f} s ({kind_list(kinds)}; {ended}), native window "
-                      f"{window_cpu:.2f} s, ratio {ratios[-1]:.2f}")
+                      f"from its start {browser_cpu:.2f} s ({kind_list(kinds)}; {ended}); the "
+                      f"page opened in a running browser {page_cpu:.2f} s "
+                      f"({kind_list(page_kinds)}; {page_ended}); native window "
+                      f"{window_cpu:.2f} s; ratios {ratios[-1]:.2f} and {page_ratios[-1]:.2f}")
             print(f"  at {size[0]}x{size[1]}: ratio median {sorted(ratios)[len(ratios) // 2]:.2f}"
-                  f" of {repeats}")
+                  f" with the browser's start, {sorted(page_ratios)[len(page_ratios) // 2]:.2f}"
+                  f" the page alone, of {repeats}")
 
         # Timing: the log says when each picture reached the page (its lines cost the page a
         # CRC of every picture, so this run is not one of the CPU's).

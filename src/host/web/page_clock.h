@@ -7,8 +7,13 @@ namespace vistrel::host::web {
 
 class PageClock : public WallClock {
  public:
+  PageClock();
+  uint64_t now_ns() const override;
   void wait_until(uint64_t ns) override;
   void idle() override;
+
+ private:
+  double start_ms_;
 };
 
 }  // namespace vistrel::host::web

@@ -27,9 +27,10 @@ EM_JS(void, vistrel_page_open,
 EM_JS(void, vistrel_page_close, (), { Module.vistrelHost.close(); });
 // The page draws the picture (from this memory, without a copy) when it next gets its turn: a
 // run on the emulated clock hands over many pictures between two turns, and only the last of
-// them reaches the screen.
-EM_JS(void, vistrel_page_show, (const uint8_t* rgba, int width, int height),
-      { Module.vistrelHost.show(rgba, width, height); });
+// them reaches the screen. Rows `first` to `first + count - 1` are those that changed since
+// the picture before; the page hands the canvas only the rows that changed since it last drew.
+EM_JS(void, vistrel_page_show, (const uint8_t* rgba, int width, int height, int first, int count),
+      { Module.vistrelHost.show(rgba, width, height, first, count); });
 // Draws the picture still owed now: its memory is about to go.
 EM_JS(void, vistrel_page_present, (), { Module.vistrelHost.present(); });
 EM_JS(void, vistrel_page_title, (const char* item),
@@ -50,10 +51,19 @@ class PageScreen : public Screen {
   void close() override { vistrel_page_close(); }
   void show(const Picture& picture) override {
     const size_t pixels = size_t(picture.width) * picture.height;
-    // Its storage stays put from one picture of a size to the next, so the page's view of it does.
-    rgba_.resize(pixels * 4);
-    web::RgbToRgba(picture.rgb.data(), pixels, rgba_.data());
-    vistrel_page_show(rgba_.data(), picture.width, picture.height);
+    // Its storage stays put from one picture of a size to the next, so the page's view of it
+    // does. A movie's frame often changes a few rows only: converting them is the same work,
+    // but the canvas and the compositor then copy only those.
+    web::RowSpan rows{0, picture.height};
+    if (rgba_.size() != pixels * 4) {
+      rgba_.resize(pixels * 4);
+      web::RgbToRgba(picture.rgb.data(), pixels, rgba_.data());
+    } else {
+      rows = web::RgbToRgbaChangedRows(picture.rgb.data(), picture.width, picture.height,
+                                       rgba_.data());
+    }
+    vistrel_page_show(rgba_.data(), picture.width, picture.height, int(rows.first),
+                      int(rows.count));
   }
   void set_title(const std::string& item) override { vistrel_page_title(item.c_str()); }
   void pump(InputSink& sink) override {

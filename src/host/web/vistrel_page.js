@@ -209,6 +209,8 @@ var Vistrel = (function () {
     var box = canvas.parentElement;
     var image = null;
     var owed = null;
+    // The canvas holds nothing of the pictures: the next one goes whole.
+    var whole = true;
     var area = {w: 4, h: 3, x: 0, y: 0, pw: 4, ph: 3};
     var events = [];
     var listeners = [];
@@ -322,6 +324,8 @@ var Vistrel = (function () {
         touch = null;
       });
     }
+    // A canvas whose context the browser dropped (short of memory) comes back blank.
+    listen(canvas, 'contextrestored', function () { whole = true; });
     listen(window, 'resize', function () { host.layout(); });
     listen(document, 'fullscreenchange', function () { host.layout(); });
 
@@ -332,6 +336,7 @@ var Vistrel = (function () {
         canvas.width = width;
         canvas.height = height;
         owed = null;
+        whole = true;
         area = {w: areaW, h: areaH, x: x, y: y, pw: w, ph: h};
         context.fillStyle = '#000';
         context.fillRect(0, 0, width, height);
@@ -339,17 +344,26 @@ var Vistrel = (function () {
       },
       close: function () {
         owed = null;
+        whole = true;
         if (run.stopping) return;
         context.fillStyle = '#000';
         context.fillRect(0, 0, canvas.width, canvas.height);
       },
       // The picture at `at` in the module's memory is the one to show; it is drawn when the
-      // page next gets its turn (present), with the log lines of the same moment.
-      show: function (at, width, height) {
+      // page next gets its turn (present), with the log lines of the same moment. Its rows
+      // `first` to `first + count - 1` changed since the picture before it: those of every
+      // picture since the last drawn are what the canvas is given, or all of it after the
+      // canvas was cleared.
+      show: function (at, width, height, first, count) {
         if (run.stopping) return;
         state.frame++;
         report(false);
-        owed = {at: at, width: width, height: height};
+        var top = first, end = first + count;
+        if (owed && owed.end > owed.top) {
+          top = count ? Math.min(top, owed.top) : owed.top;
+          end = count ? Math.max(end, owed.end) : owed.end;
+        }
+        owed = {at: at, width: width, height: height, top: top, end: end};
       },
       present: function () {
         if (!owed || run.stopping || !module) return;
@@ -361,7 +375,11 @@ var Vistrel = (function () {
           image = new ImageData(new Uint8ClampedArray(buffer, owed.at, owed.width * owed.height * 4),
                                 owed.width, owed.height);
         }
-        context.putImageData(image, 0, 0);
+        if (whole) owed.top = 0, owed.end = owed.height;
+        if (owed.end > owed.top) {
+          context.putImageData(image, 0, 0, 0, owed.top, owed.width, owed.end - owed.top);
+        }
+        whole = false;
         owed = null;
       },
       title: function (item) {
