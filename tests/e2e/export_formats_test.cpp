@@ -142,12 +142,25 @@ TEST(ExportFormats, TheProgressNamesItsPhaseAndEndsWithALine) {
         << piped.err;
 
     if (!Installed("/usr/bin/script")) continue;
-    ProgramResult shown = RunProgram(
-        "/usr/bin/script",
-        {"-qec",
-         std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + name + " SHOW.TXT",
-         "/dev/null"},
-        dir.path());
+    // The export of `show` to `file`, standard output and standard error on one terminal.
+    const auto on_terminal = [&](const std::string& file, const char* show) {
+      return RunProgram("/usr/bin/script",
+                        {"-qec",
+                         std::string(VISTREL_BINARY) +
+                             " --headless --virtual-clock --export=" + file + " " + show,
+                         "/dev/null"},
+                        dir.path());
+    };
+    // `message` comes after a progress line, which was taken off before it.
+    const auto expect_line_of_its_own = [](const ProgramResult& run, const std::string& message) {
+      const size_t at = run.out.find(message);
+      ASSERT_NE(at, std::string::npos) << run.out;
+      ASSERT_GE(at, 4u) << run.out;
+      EXPECT_NE(run.out.find("playing, "), std::string::npos) << run.out;
+      EXPECT_EQ(run.out.substr(at - 4, 4), "\r\033[K") << run.out;
+    };
+
+    ProgramResult shown = on_terminal(name, "SHOW.TXT");
     ASSERT_EQ(shown.status, 0) << shown.out;
     EXPECT_NE(shown.out.find("vistrel: exporting " + name + ": playing, "), std::string::npos)
         << shown.out;
@@ -160,31 +173,12 @@ TEST(ExportFormats, TheProgressNamesItsPhaseAndEndsWithALine) {
     // A message that comes while the line is shown stands on a line of its own.
     const std::string full = std::string("full.") + format;
     std::filesystem::create_symlink("/dev/full", dir.path(full));
-    ProgramResult failed = RunProgram(
-        "/usr/bin/script",
-        {"-qec",
-         std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + full + " SHOW.TXT",
-         "/dev/null"},
-        dir.path());
-    const size_t message = failed.out.find("vistrel: cannot write " + full);
-    ASSERT_NE(message, std::string::npos) << failed.out;
-    EXPECT_NE(failed.out.find("playing, "), std::string::npos) << failed.out;
-    EXPECT_EQ(failed.out.substr(message - 4, 4), "\r\033[K") << failed.out;
+    expect_line_of_its_own(on_terminal(full, "SHOW.TXT"), "vistrel: cannot write " + full);
 
     // So does the program's own message, on standard output: the show names a missing file.
     dir.write("BROKEN.TXT", "A.FLI\nMISSING.GIF P1\n");
-    ProgramResult broken =
-        RunProgram("/usr/bin/script",
-                   {"-qec",
-                    std::string(VISTREL_BINARY) + " --headless --virtual-clock --export=" + name +
-                        " BROKEN.TXT",
-                    "/dev/null"},
-                   dir.path());
-    const size_t missing = broken.out.find("BROKEN.TXT at line 2 - File not found");
-    ASSERT_NE(missing, std::string::npos) << broken.out;
-    ASSERT_GE(missing, 4u) << broken.out;
-    EXPECT_NE(broken.out.find("playing, "), std::string::npos) << broken.out;
-    EXPECT_EQ(broken.out.substr(missing - 4, 4), "\r\033[K") << broken.out;
+    expect_line_of_its_own(on_terminal(name, "BROKEN.TXT"),
+                           "BROKEN.TXT at line 2 - File not found");
   }
 }
 
