@@ -152,7 +152,9 @@ void VgaAdapter::on_field(uint64_t at_ns) {
 void VgaAdapter::hand_on(uint64_t at_ns) {
   if (!card_.picture_dirty && shown_.taken()) return;
   card_.picture_dirty = false;
-  if (!shown_.update(card_, takes_indices_)) return;
+  const bool memory_changed = card_.memory_dirty;
+  card_.memory_dirty = false;
+  if (!shown_.update(card_, takes_indices_, memory_changed)) return;
   // The title changes with the first picture of the new item that reaches the screen, not
   // while the previous item's picture is still the one shown (a palette change alone belongs
   // to it: the last picture fading out while the next item loads).

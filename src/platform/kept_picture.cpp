@@ -17,6 +17,16 @@ bool UsesAny(const uint8_t* source, uint32_t width, const bool (&changed)[256]) 
   return false;
 }
 
+// True when some pixel of a row whose bytes went from `before` to `after` changes colour,
+// `colours` being those it is drawn with now and `drawn` those it was drawn with.
+bool ColoursDiffer(const uint8_t* after, const uint8_t* before, uint32_t width,
+                   const PackedColours& colours, const PackedColours& drawn) {
+  for (uint32_t x = 0; x < width; ++x) {
+    if (colours.colour[after[x]] != drawn.colour[before[x]]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void KeptPicture::clear() {
@@ -24,12 +34,12 @@ void KeptPicture::clear() {
   picture_ = host::Picture{};
 }
 
-bool KeptPicture::update(const VgaCard& card, bool with_indices) {
+bool KeptPicture::update(const VgaCard& card, bool with_indices, bool memory_changed) {
   uint8_t rgb[256][3];
   card.dac.rgb_table(rgb);
   const RowLayout layout = LayoutOf(card);
   if (taken_ && layout == layout_ && with_indices == with_indices_) {
-    return take_changed_rows(card, rgb);
+    return take_changed_rows(card, rgb, memory_changed);
   }
   return take_whole(card, layout, rgb, with_indices);
 }
@@ -55,18 +65,23 @@ bool KeptPicture::take_whole(const VgaCard& card, const RowLayout& layout, const
   return changed;
 }
 
-bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]) {
+bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3],
+                                    bool memory_changed) {
   if (layout_.blanked) return false;
   // The registers whose colour changed; the direct-colour modes take none from the DAC.
+  const bool palette = layout_.uses_palette();
   bool changed_colour[256] = {};
   bool any_colour = false;
-  if (layout_.uses_palette()) {
+  if (palette) {
     for (int i = 0; i < 256; ++i) {
       changed_colour[i] = std::memcmp(rgb[i], rgb_[i], 3) != 0;
       any_colour |= changed_colour[i];
     }
   }
+  if (!memory_changed && !any_colour) return false;
   const PackedColours colours = PackColours(rgb);
+  // Every row of the picture is its kept source in these colours.
+  const PackedColours drawn = palette ? PackColours(rgb_) : PackedColours{};
   const uint32_t width = layout_.width;
   const uint32_t source_bytes = layout_.source_bytes();
   const size_t row_bytes = size_t(width) * 3;
@@ -75,17 +90,30 @@ bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]
   const bool registers = !picture_.indices.empty();
   bool changed = false;
   for (uint32_t y = 0; y < layout_.height; ++y) {
-    const uint8_t* source = RowSource(card, layout_, y, plane_.data());
-    if (!source) continue;  // past the end of memory: black, whatever changes
+    if (!layout_.row_in_memory(y)) continue;  // black, whatever changes
     uint8_t* kept = sources_.data() + size_t(y) * source_bytes;
+    // Memory as it was: the kept source is the row's (and costs no gathering from the planes).
+    const uint8_t* source = memory_changed ? RowSource(card, layout_, y, plane_.data()) : kept;
     uint8_t* shown = picture_.rgb.data() + y * row_bytes;
-    if (std::memcmp(source, kept, source_bytes) != 0) {
+    if (memory_changed && std::memcmp(source, kept, source_bytes) != 0) {
+      // Other bytes may still give the same colours (two registers alike). Through the palette
+      // that shows in the registers' colours, without drawing the row; direct colours (with
+      // bits that do not show) are drawn and compared.
+      bool differs = true;
+      if (palette) {
+        differs = ColoursDiffer(source, kept, width, colours, drawn);
+      } else {
+        DrawRow(layout_, source, colours, row_.data());
+        differs = std::memcmp(row_.data(), shown, row_bytes) != 0;
+      }
       std::memcpy(kept, source, source_bytes);
       if (registers) std::memcpy(picture_.indices.data() + size_t(y) * width, source, width);
-      // Other bytes may still give the same colours (two registers alike).
-      DrawRow(layout_, source, colours, row_.data());
-      if (std::memcmp(row_.data(), shown, row_bytes) != 0) {
-        std::memcpy(shown, row_.data(), row_bytes);
+      if (differs) {
+        if (palette) {
+          DrawRow(layout_, source, colours, shown);
+        } else {
+          std::memcpy(shown, row_.data(), row_bytes);
+        }
         changed = true;
       }
     } else if (any_colour && UsesAny(source, width, changed_colour)) {

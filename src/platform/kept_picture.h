@@ -16,8 +16,10 @@ class KeptPicture {
  public:
   // Brings picture() in line with what the card shows now (call VgaCard::flush() first): the
   // same as TakeVisiblePicture(card, ..., with_indices) would give. True when its pixels differ
-  // from those before, or it is the first since clear(). Graphics modes only.
-  bool update(const VgaCard& card, bool with_indices);
+  // from those before, or it is the first since clear(). Graphics modes only. Without
+  // `memory_changed` (video memory is as at the last update) the rows' sources are not read
+  // again, only the colours compared.
+  bool update(const VgaCard& card, bool with_indices, bool memory_changed = true);
   const host::Picture& picture() const { return picture_; }
   // False until the first update, and after clear().
   bool taken() const { return taken_; }
@@ -29,7 +31,7 @@ class KeptPicture {
   bool take_whole(const VgaCard& card, const RowLayout& layout, const uint8_t (*rgb)[3],
                   bool with_indices);
   // Draws again the rows whose source or colours changed.
-  bool take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]);
+  bool take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3], bool memory_changed);
 
   bool taken_ = false;
   bool with_indices_ = false;

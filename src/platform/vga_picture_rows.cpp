@@ -13,16 +13,11 @@ uint8_t Widen6(uint32_t c) {
   return uint8_t((c << 2) | (c >> 4));
 }
 
-// The pixel loops step by three bytes and store the last pixel of a row on its own, so that no
-// store reaches past the row.
-inline uint8_t* Put(uint8_t* dst, const PackedColours& packed, uint8_t index) {
-  std::memcpy(dst, &packed.colour[index], 4);
-  return dst + 3;
-}
-
+// A pixel is stored with one move of its four bytes, stepping by three; the last of a row is
+// stored on its own, so that no store reaches past the row.
 void EightBitRow(const uint8_t* src, const PackedColours& packed, uint32_t width, uint8_t* dst) {
   if (width == 0) return;
-  for (uint32_t x = 0; x + 1 < width; ++x) dst = Put(dst, packed, src[x]);
+  for (uint32_t x = 0; x + 1 < width; ++x, dst += 3) std::memcpy(dst, &packed.colour[src[x]], 4);
   std::memcpy(dst, &packed.colour[src[width - 1]], 3);
 }
 
@@ -58,10 +53,12 @@ uint32_t RowLayout::source_bytes() const {
   return uint32_t(width) * ((bits_per_pixel + 7u) / 8u);
 }
 
+bool RowLayout::row_in_memory(uint32_t y) const {
+  return kind != VideoModeInfo::Kind::Vesa || y * bytes_per_line + source_bytes() <= linear_size;
+}
+
 bool RowLayout::indexed() const {
-  if (!uses_palette()) return false;
-  if (kind != VideoModeInfo::Kind::Vesa || height == 0) return true;
-  return uint64_t(height - 1u) * bytes_per_line + source_bytes() <= linear_size;
+  return uses_palette() && (height == 0 || row_in_memory(height - 1u));
 }
 
 RowLayout LayoutOf(const VgaCard& card) {
@@ -96,9 +93,8 @@ PackedColours PackColours(const uint8_t (*rgb)[3]) {
 const uint8_t* RowSource(const VgaCard& card, const RowLayout& layout, uint32_t y,
                          uint8_t* gathered) {
   if (layout.kind == VideoModeInfo::Kind::Vesa) {
-    const uint32_t row = y * layout.bytes_per_line;
-    if (row + layout.source_bytes() > layout.linear_size) return nullptr;
-    return card.memory.linear() + row;
+    if (!layout.row_in_memory(y)) return nullptr;
+    return card.memory.linear() + y * layout.bytes_per_line;
   }
   // Addressed the way the CRT controller scans the planes: each scan address fetches four
   // pixels, one from each plane.

@@ -25,6 +25,8 @@ struct RowLayout {
   bool operator==(const RowLayout&) const = default;
   // Bytes of one row's source: a byte a pixel but in the direct-colour modes.
   uint32_t source_bytes() const;
+  // Row `y` lies in video memory: past its end a VESA mode's rows show black.
+  bool row_in_memory(uint32_t y) const;
   // Every pixel has a colour register: the 256-colour modes, when each row lies in memory.
   bool indexed() const;
   // The colours come from the DAC.

@@ -117,8 +117,11 @@ TEST_F(KeptPictureTest, RowsDrawnAgainGiveTheWholePictureAndChangeOnlyWhenPixels
       host::Picture whole, whole_plain;
       ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole, true));
       ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole_plain));
-      EXPECT_EQ(with.update(card(), true), c.changes[screen]);
-      EXPECT_EQ(without.update(card(), false), c.changes[screen]);
+      // Told whether video memory changed as the adapter is: by the card.
+      const bool memory_changed = card().memory_dirty;
+      card().memory_dirty = false;
+      EXPECT_EQ(with.update(card(), true, memory_changed), c.changes[screen]);
+      EXPECT_EQ(without.update(card(), false, memory_changed), c.changes[screen]);
       for (const auto* kept : {&with.picture(), &without.picture()}) {
         const host::Picture& expected = kept == &with.picture() ? whole : whole_plain;
         ASSERT_EQ(kept->width, expected.width);
