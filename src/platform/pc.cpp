@@ -32,8 +32,18 @@ void Pc::unmap_region(uint32_t linear) {
 }
 
 uint8_t* Pc::linear_pointer(uint32_t linear) const {
-  for (const Region& r : regions_) {
+  // A program goes on where it was (row after row of the screen): the region of the last
+  // look-up is tried first.
+  if (last_region_ < regions_.size()) {
+    const Region& r = regions_[last_region_];
     if (linear >= r.linear && linear - r.linear < r.size) return r.at() + (linear - r.linear);
+  }
+  for (size_t i = 0; i < regions_.size(); ++i) {
+    const Region& r = regions_[i];
+    if (linear >= r.linear && linear - r.linear < r.size) {
+      last_region_ = i;
+      return r.at() + (linear - r.linear);
+    }
   }
   return nullptr;
 }

@@ -117,6 +117,7 @@ class Pc {
     PortWriteBlock write_block;
   };
   std::vector<Region> regions_;
+  mutable size_t last_region_ = 0;  // where linear_pointer last found its address
   std::vector<PortRange> ports_;
   Handler interrupts_[256];
   FarPtr vectors_[256] = {};
