@@ -15,7 +15,9 @@ class PictureFanOut : public PictureOutput {
       : screen_(screen), frames_(frames), export_(exporter) {}
 
   bool takes_pictures() const override { return screen_ || frames_ || export_; }
-  bool takes_indices() const override { return frames_ && frames_->takes_indices(); }
+  bool takes_indices() const override {
+    return (screen_ && screen_->takes_indices()) || (frames_ && frames_->takes_indices());
+  }
   bool shows_titles() const override { return screen_ != nullptr; }
   void graphics_mode(uint16_t width, uint16_t height) override;
   void text_mode(uint64_t time_ns) override;

@@ -19,6 +19,8 @@ class Screen {
   // Text mode: nothing to show.
   virtual void close() = 0;
   virtual void show(const Picture& picture) = 0;
+  // True when it wants the pictures with their colour registers and palette (Picture).
+  virtual bool takes_indices() const { return false; }
   // The item now on the screen, by its file name (the window's title names it).
   virtual void set_title(const std::string& item) = 0;
   // Window events into the emulated keyboard, mouse and break flag.

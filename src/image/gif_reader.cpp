@@ -21,12 +21,16 @@ ImageItem* gif_item = nullptr;
 uint16_t screen_width = 0, screen_height = 0;
 GifRows rows;
 
-// The bit reader: bits not yet taken, least significant first. Kept in a local of the decoding
-// loop, so that it can live in registers.
-struct BitStore {
-  uint64_t bits = 0;
-  uint32_t unread = 0;
+// The image's code bytes, taken out of their sub-blocks into one run, so that every code is
+// one unaligned load wherever the sub-blocks' edges fall. `bits` of them are there; `pos` is the
+// next code's first bit. Kept in a local of the decoding loop, so that it can live in registers.
+struct CodeReader {
+  uint32_t pos = 0;
+  uint32_t bits = 0;
 };
+constexpr uint32_t CODE_BYTES = 16384;
+constexpr uint32_t CODE_LOAD = 8;  // each code is read as this many bytes from its first one
+uint8_t code_bytes[CODE_BYTES + CODE_LOAD];
 uint32_t block_left = 0;  // bytes left in the current sub-block
 bool data_ended = false;  // the image's block terminator has been read
 
@@ -112,11 +116,14 @@ uint16_t Word(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
 }
 
-// Takes bytes until n bits are there, or the data ends first (then fewer are there).
-BitStore FillBits(BitStore s, int n) {
-  // A code may span several sub-blocks, however short they are: keep taking bytes until it is
-  // all there.
-  while (uint32_t(n) > s.unread) {
+// Keeps the bytes of the codes not yet read and takes as many more of the sub-blocks as the
+// run holds, or all up to the block terminator.
+CodeReader TakeCodeBytes(CodeReader r) {
+  const uint32_t from = r.pos >> 3;
+  uint32_t have = r.bits / 8 - from;
+  std::memmove(code_bytes, code_bytes + from, have);
+  r.pos &= 7;
+  while (have < CODE_BYTES && !data_ended) {
     if (block_left == 0) {
       block_left = ReadByte();
       // The data ended without its end code: take the block terminator as the end.
@@ -126,33 +133,29 @@ BitStore FillBits(BitStore s, int n) {
       }
     }
     if (in_pos == in_end) Refill();
-    // As many bytes of this sub-block as the bit store holds, so that most codes need no refill.
-    const uint32_t take = std::min({(64 - s.unread) / 8, block_left, in_end - in_pos});
-    if (in_end - in_pos >= 8) {
-      uint64_t word;
-      std::memcpy(&word, in_buffer + in_pos, 8);
-      if (take < 8) word &= (uint64_t(1) << (8 * take)) - 1;
-      s.bits |= word << s.unread;
-    } else {
-      for (uint32_t i = 0; i < take; ++i)
-        s.bits |= uint64_t(in_buffer[in_pos + i]) << (s.unread + 8 * i);
-    }
+    const uint32_t take = std::min({CODE_BYTES - have, block_left, in_end - in_pos});
+    std::memcpy(code_bytes + have, in_buffer + in_pos, take);
     in_pos += take;
-    s.unread += 8 * take;
     block_left -= take;
+    have += take;
   }
-  return s;
+  // The last codes' loads reach past the bytes there: they read zeros, which their masks drop.
+  std::memset(code_bytes + have, 0, CODE_LOAD);
+  r.bits = 8 * have;
+  return r;
 }
 
-// The next n-bit code (mask: n one bits); the end code when the data ends without one.
-inline uint16_t GIFGetCode(BitStore& s, int n, uint32_t mask) {
-  if (uint32_t(n) > s.unread) {
-    s = FillBits(s, n);
-    if (uint32_t(n) > s.unread) return end_code;
+// The next n-bit code (mask: n one bits); the end code when the data ends without one. Codes
+// are packed least significant bit first.
+inline uint32_t GIFGetCode(CodeReader& r, int n, uint32_t mask) {
+  if (r.pos + uint32_t(n) > r.bits) [[unlikely]] {
+    r = TakeCodeBytes(r);
+    if (r.pos + uint32_t(n) > r.bits) return end_code;
   }
-  const uint16_t code = uint16_t(s.bits & mask);
-  s.bits >>= n;
-  s.unread -= uint32_t(n);
+  uint64_t word;
+  std::memcpy(&word, code_bytes + (r.pos >> 3), CODE_LOAD);
+  const uint32_t code = uint32_t(word >> (r.pos & 7)) & mask;
+  r.pos += uint32_t(n);
   return code;
 }
 
@@ -164,6 +167,13 @@ void WalkChain(uint8_t* dest, uint16_t k, uint32_t n) {
     k = table[k].prefix;
   }
   *dest = uint8_t(k);
+}
+
+// A code at or beyond next free that the table has not filled in since its last set-up: what
+// an emptied table holds there.
+inline void ForgetCode(uint32_t code) {
+  table[code] = Entry{-1, 0, 0};
+  suffix[code] = 0;
 }
 
 // Copies n bytes from earlier in `strings`, COPY_WORD bytes at a time. The source ends where
@@ -203,23 +213,18 @@ void GIFReadColormap(int n) {
 }
 
 void GIFInitTable(int min_code_size) {
-  // Only the codes filled in since the last set-up for this size need clearing (next_free still
-  // tells how far they went); the roots and the codes never reached are as they were left.
-  const bool same_size = min_code_size == table_min_code_size;
-  const uint16_t used = next_free;
   code_size = min_code_size + 1;
   code_mask = uint16_t((1u << code_size) - 1);
   clear_code = uint16_t(1u << min_code_size);
   end_code = uint16_t(clear_code + 1);
   first_free = next_free = uint16_t(clear_code + 2);
-  const uint16_t from = same_size ? first_free : 0;
-  const uint16_t to = same_size ? used : GIF_MAX_CODES;
-  if (to > from) {
-    std::fill(table + from, table + to, Entry{-1, 0, 0});
-    std::fill(suffix + from, suffix + to, 0);
-  }
-  if (!same_size) {
+  // The codes from next free on are not emptied here: the decoding loop reads only codes below
+  // it, and empties a code beyond it when one is sent (ForgetCode), which is what it would have
+  // found. For a new size everything is set up afresh, roots included.
+  if (min_code_size != table_min_code_size) {
     table_min_code_size = min_code_size;
+    std::fill(table, table + GIF_MAX_CODES, Entry{-1, 0, 0});
+    std::fill(suffix, suffix + GIF_MAX_CODES, 0);
     for (uint32_t i = 0; i < clear_code && i < GIF_MAX_CODES; ++i) {
       table[i] = Entry{int32_t(i), 1, 0};
       strings[i] = uint8_t(i);
@@ -231,7 +236,7 @@ void DecodeGIF() {
   const uint8_t min_code_size = ReadByte();
   // Larger sizes would need codes beyond 12 bits and a table beyond 4096 entries.
   if (min_code_size > 11) Fail(ERR_GIF_CORRUPT);
-  BitStore in;
+  CodeReader in;
   block_left = 0;
   data_ended = false;
   band_shown = ROOTS;
@@ -239,6 +244,7 @@ void DecodeGIF() {
   rows.Start(Word(idesc), Word(idesc + 2), Word(idesc + 4), Word(idesc + 6), idesc[8] & 0x40,
              screen_width, screen_height, gif_item->ems);
 
+  uint32_t code;
   for (;;) {
     GIFInitTable(min_code_size);
     // The table's state in locals for the loop; next_free is stored back at a clear code and
@@ -246,55 +252,81 @@ void DecodeGIF() {
     int size = code_size;
     uint32_t mask = code_mask, free = next_free;
     const uint32_t clear = clear_code;
-    uint16_t code = GIFGetCode(in, size, mask);
+    code = GIFGetCode(in, size, mask);
     if (code == clear) continue;
     if (code == end_code) break;
     if (end > ROOTS + BAND_SIZE) end -= ShowBand(end, uint16_t(free));
-    // The string last written: its code, its first byte, and its place when it is the code's
-    // string as the table has it (a damaged stream can make them differ) and short enough to
-    // grow by one; -1 otherwise.
-    uint16_t old = code;
+    if (code >= free) ForgetCode(code);
+    // The string last written: its code, its first byte, its length as the table has it, and
+    // its place when it is the code's string as the table has it (a damaged stream can make
+    // them differ) and short enough to grow by one; -1 otherwise.
+    uint32_t old = code;
     uint8_t first = uint8_t(code);
-    int32_t old_place = table[code].length == 1 ? int32_t(end) : -1;
+    uint32_t old_length = table[code].length;
+    int32_t old_place = old_length == 1 ? int32_t(end) : -1;
     strings[end++] = first;
     for (;;) {
       code = GIFGetCode(in, size, mask);
       // The clear code and the end code, in one test.
-      if (uint32_t(code) - clear <= 1) break;
+      if (code - clear <= 1) break;
       if (end > ROOTS + BAND_SIZE) {
         const uint32_t shift = ShowBand(end, uint16_t(free));
         end -= shift;
         if (old_place >= 0) old_place -= int32_t(shift);
         if (old_place < int32_t(ROOTS)) old_place = -1;
       }
-      // A code one past the table is the previous string and its own first byte.
-      const bool pending = code == free;
-      const Entry e = table[pending ? old : code];
-      const uint32_t from_table = e.length;
-      uint32_t len = from_table + pending;
-      if (len == 0) len = 1;  // a code beyond the table: one wrong pixel, as good as any
       uint8_t* const dest = strings + end;
-      uint8_t new_first;
-      if (e.where >= 0) {
-        new_first = strings[e.where];
-        CopyString(dest, strings + e.where, from_table);
+      const Entry e = table[code];
+      if (code < free && e.where >= 0) [[likely]] {
+        // The code's string stands in `strings` as the table has it: one copy, and the new code
+        // is the previous string and this one's first byte.
+        const uint8_t new_first = strings[e.where];
+        CopyString(dest, strings + e.where, e.length);
+        if (free < GIF_MAX_CODES) {
+          suffix[free] = new_first;
+          // No cap on the length needed: a code is at most one longer than one made before it,
+          // so no string reaches 4096 bytes.
+          table[free] = Entry{old_place, uint16_t(old_length + 1), uint16_t(old)};
+          ++free;
+        }
+        old_place = int32_t(end);
+        end += e.length;
+        old_length = e.length;
+        first = new_first;
       } else {
-        if (from_table > 0 || !pending) WalkChain(dest, pending ? old : code, len - pending);
-        new_first = pending && from_table == 0 ? first : dest[0];
+        // A code one past the table is the previous string and its own first byte.
+        const bool pending = code == free;
+        if (code > free) ForgetCode(code);
+        const Entry f = table[pending ? old : code];
+        const uint32_t from_table = f.length;
+        uint32_t len = from_table + pending;
+        if (len == 0) len = 1;  // a code beyond the table: one wrong pixel, as good as any
+        uint8_t new_first;
+        if (f.where >= 0) {
+          new_first = strings[f.where];
+          CopyString(dest, strings + f.where, from_table);
+        } else {
+          if (from_table > 0 || !pending)
+            WalkChain(dest, uint16_t(pending ? old : code), len - pending);
+          new_first = pending && from_table == 0 ? first : dest[0];
+        }
+        if (pending) dest[len - 1] = first;
+        // A full table is used as it stands until the encoder chooses to send a clear code.
+        if (free < GIF_MAX_CODES) {
+          suffix[free] = new_first;
+          // The previous string followed by this one's first byte is the new code's string.
+          table[free] =
+              Entry{old_place, uint16_t(std::min<uint32_t>(old_length + 1u, GIF_MAX_CODES)),
+                    uint16_t(old)};
+          ++free;
+        }
+        const bool exact =
+            from_table != 0 && len < GIF_MAX_CODES && (!pending || new_first == first);
+        old_place = exact ? int32_t(end) : -1;
+        end += len;
+        old_length = table[code].length;
+        first = new_first;
       }
-      if (pending) dest[len - 1] = first;
-      // A full table is used as it stands until the encoder chooses to send a clear code.
-      if (free < GIF_MAX_CODES) {
-        suffix[free] = new_first;
-        // The previous string followed by this one's first byte is the new code's string.
-        table[free] = Entry{
-            old_place, uint16_t(std::min<uint32_t>(table[old].length + 1u, GIF_MAX_CODES)), old};
-        ++free;
-      }
-      const bool exact = from_table != 0 && len < GIF_MAX_CODES && (!pending || new_first == first);
-      old_place = exact ? int32_t(end) : -1;
-      end += len;
-      first = new_first;
       old = code;
       if (free > mask && size < 12) {
         ++size;

@@ -6,12 +6,11 @@
 #include <emscripten.h>
 
 #include <string>
-#include <vector>
 
 #include "host/screen_layout.h"
 #include "host/web/dom_keys.h"
 #include "host/web/page_sleep.h"
-#include "host/web/rgba_pixels.h"
+#include "host/web/rgba_picture.h"
 
 namespace vistrel::host {
 
@@ -49,19 +48,14 @@ class PageScreen : public Screen {
     vistrel_page_open(width, height, area.w, area.h, fit.x, fit.y, fit.w, fit.h);
   }
   void close() override { vistrel_page_close(); }
+  // A picture's colour registers go to the canvas with one look-up a pixel, where its RGB24
+  // takes three bytes in and a compare with what was there before.
+  bool takes_indices() const override { return true; }
   void show(const Picture& picture) override {
-    const size_t pixels = size_t(picture.width) * picture.height;
     // Its storage stays put from one picture of a size to the next, so the page's view of it
-    // does. A movie's frame often changes a few rows only: converting them is the same work,
-    // but the canvas and the compositor then copy only those.
-    web::RowSpan rows{0, picture.height};
-    if (rgba_.size() != pixels * 4) {
-      rgba_.resize(pixels * 4);
-      web::RgbToRgba(picture.rgb.data(), pixels, rgba_.data());
-    } else {
-      rows = web::RgbToRgbaChangedRows(picture.rgb.data(), picture.width, picture.height,
-                                       rgba_.data());
-    }
+    // does. A movie's frame often changes a few rows only: the canvas and the compositor then
+    // copy only those.
+    const web::RowSpan rows = rgba_.update(picture);
     vistrel_page_show(rgba_.data(), picture.width, picture.height, int(rows.first),
                       int(rows.count));
   }
@@ -97,7 +91,7 @@ class PageScreen : public Screen {
   }
 
  private:
-  std::vector<uint8_t> rgba_;
+  web::RgbaPicture rgba_;
 };
 
 }  // namespace
