@@ -30,8 +30,8 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
       last_tick_ns_(clock.now_ns()) {
   card_.status.set_signal(options.retrace);
   card_.status.set_sticky(!clock.is_virtual());
-  pc_.map_region(WINDOW_LINEAR, VideoMemory::WINDOW_SIZE, card_.memory.window(),
-                 "video memory window");
+  pc_.map_moving_region(WINDOW_LINEAR, VideoMemory::WINDOW_SIZE, card_.memory.window_at(),
+                        "video memory window");
   std::shared_ptr<bool> alive = alive_;
   pc_.map_ports(
       0x3C0, 0x3DF,

@@ -19,7 +19,12 @@ void Pc::map_region(uint32_t linear, uint32_t size, uint8_t* host, std::string n
     if (linear < r.linear + r.size && r.linear < linear + size)
       throw std::logic_error("region " + name + " overlaps " + r.name);
   }
-  regions_.push_back({linear, size, host, std::move(name)});
+  regions_.push_back({linear, size, host, nullptr, std::move(name)});
+}
+
+void Pc::map_moving_region(uint32_t linear, uint32_t size, uint8_t* const* host, std::string name) {
+  map_region(linear, size, nullptr, std::move(name));
+  regions_.back().moving = host;
 }
 
 void Pc::unmap_region(uint32_t linear) {
@@ -27,8 +32,18 @@ void Pc::unmap_region(uint32_t linear) {
 }
 
 uint8_t* Pc::linear_pointer(uint32_t linear) const {
-  for (const Region& r : regions_) {
-    if (linear >= r.linear && linear - r.linear < r.size) return r.host + (linear - r.linear);
+  // A program goes on where it was (row after row of the screen): the region of the last
+  // look-up is tried first.
+  if (last_region_ < regions_.size()) {
+    const Region& r = regions_[last_region_];
+    if (linear >= r.linear && linear - r.linear < r.size) return r.at() + (linear - r.linear);
+  }
+  for (size_t i = 0; i < regions_.size(); ++i) {
+    const Region& r = regions_[i];
+    if (linear >= r.linear && linear - r.linear < r.size) {
+      last_region_ = i;
+      return r.at() + (linear - r.linear);
+    }
   }
   return nullptr;
 }
@@ -36,7 +51,7 @@ uint8_t* Pc::linear_pointer(uint32_t linear) const {
 uint8_t* Pc::span(uint32_t linear, uint32_t size) const {
   for (const Region& r : regions_) {
     if (linear >= r.linear && linear - r.linear < r.size && size <= r.size - (linear - r.linear))
-      return r.host + (linear - r.linear);
+      return r.at() + (linear - r.linear);
   }
   return nullptr;
 }
@@ -47,8 +62,9 @@ uint8_t* Pc::pointer(uint16_t seg, uint16_t off) const {
 
 bool Pc::linear_of(const uint8_t* p, uint32_t& linear) const {
   for (const Region& r : regions_) {
-    if (p >= r.host && p < r.host + r.size) {
-      linear = r.linear + uint32_t(p - r.host);
+    const uint8_t* host = r.at();
+    if (p >= host && p < host + r.size) {
+      linear = r.linear + uint32_t(p - host);
       return true;
     }
   }

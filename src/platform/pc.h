@@ -42,6 +42,9 @@ class Pc {
 
   // Address space. `linear` is seg * 16 + off. Regions must not overlap.
   void map_region(uint32_t linear, uint32_t size, uint8_t* host, std::string name);
+  // A region whose memory moves (a bank window over video memory): its host pointer is read
+  // from `*host` at each access, so the device moves it without telling the PC.
+  void map_moving_region(uint32_t linear, uint32_t size, uint8_t* const* host, std::string name);
   void unmap_region(uint32_t linear);
   // Host pointer of a real-mode address, or nullptr when no region holds it.
   uint8_t* pointer(uint16_t seg, uint16_t off) const;
@@ -98,7 +101,9 @@ class Pc {
     uint32_t linear;
     uint32_t size;
     uint8_t* host;
+    uint8_t* const* moving;  // null for a region that stays at `host`
     std::string name;
+    uint8_t* at() const { return moving ? *moving : host; }
   };
   struct AccessHook {
     Hook run;
@@ -112,6 +117,7 @@ class Pc {
     PortWriteBlock write_block;
   };
   std::vector<Region> regions_;
+  mutable size_t last_region_ = 0;  // where linear_pointer last found its address
   std::vector<PortRange> ports_;
   Handler interrupts_[256];
   FarPtr vectors_[256] = {};

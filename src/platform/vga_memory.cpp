@@ -14,8 +14,13 @@ VideoMemory::VideoMemory(uint32_t linear_bytes)
     : linear_(linear_bytes),
       linear_size_(linear_bytes),
       window_(Zeroed(WINDOW_SIZE)),
-      shadow_(Zeroed(WINDOW_SIZE)) {
+      shadow_(Zeroed(WINDOW_SIZE)),
+      window_at_(window_.get()) {
   for (auto& p : planes_) p = Zeroed(PLANE_SIZE);
+}
+
+VideoMemory::~VideoMemory() {
+  guard_.lift();  // the block's memory goes back to the system as it came
 }
 
 uint8_t VideoMemory::shown(uint32_t offset) const {
@@ -56,26 +61,27 @@ bool VideoMemory::linear_whole() const {
 }
 
 bool VideoMemory::flush() {
-  // The window is compared a piece at a time, and a changed piece a block at a time: most bank
-  // switches find nothing or one short stretch written since the last.
+  if (linear_whole()) {
+    // The program wrote memory itself, so there is nothing to write back: what changed shows
+    // against a copy of the window as the last flush saw it. Since a move the window may show
+    // anything new.
+    uint8_t* snapshot = shadow_.get();
+    if (snapshot_valid_ && std::memcmp(snapshot, window_at_, WINDOW_SIZE) == 0) return false;
+    std::memcpy(snapshot, window_at_, WINDOW_SIZE);
+    snapshot_valid_ = true;
+    return true;
+  }
+  // The window is compared a piece at a time, and a changed piece a block at a time: most
+  // mapping changes find nothing or one short stretch written since the last. A changed byte
+  // is written back through the mapping.
   constexpr uint32_t PIECE = 0x1000;
   constexpr uint32_t BLOCK = 64;
-  // A linear view inside memory: after each load or write-back the window holds what memory
-  // holds, so memory is the copy it is compared with, and a changed piece is stored whole. Other
-  // views compare with the shadow and write back byte by byte through the mapping.
-  const bool direct = linear_whole();
   const uint8_t* w = window_.get();
-  uint8_t* ref = direct ? linear_.data() + view_.base : shadow_.get();
+  const uint8_t* ref = shadow_.get();
   bool changed = false;
   for (uint32_t piece = 0; piece < WINDOW_SIZE; piece += PIECE) {
     if (std::memcmp(w + piece, ref + piece, PIECE) == 0) continue;
     changed = true;
-    if (direct) {
-      // Memory takes the piece whole: its unchanged bytes are the same on both sides, and one
-      // copy costs less than finding them (a movie frame changes most of every piece it touches).
-      std::memcpy(ref + piece, w + piece, PIECE);
-      continue;
-    }
     for (uint32_t block = piece; block < piece + PIECE; block += BLOCK) {
       if (std::memcmp(w + block, ref + block, BLOCK) == 0) continue;
       for (uint32_t o = block; o < block + BLOCK; ++o) {
@@ -87,6 +93,15 @@ bool VideoMemory::flush() {
 }
 
 void VideoMemory::reload() {
+  if (linear_whole()) {
+    // The window is memory itself at the bank's position; the rest of memory is out of reach.
+    window_at_ = linear_.data() + view_.base;
+    guard_.show(linear_.data(), linear_size_, view_.base, WINDOW_SIZE);
+    snapshot_valid_ = false;
+    return;
+  }
+  guard_.lift();
+  window_at_ = window_.get();
   uint8_t* w = window_.get();
   switch (view_.layout) {
     case Layout::Chain4:
@@ -105,7 +120,6 @@ void VideoMemory::reload() {
       uint32_t n = avail < WINDOW_SIZE ? avail : WINDOW_SIZE;
       if (n > 0) std::memcpy(w, linear_.data() + view_.base, n);
       std::memset(w + n, 0xFF, WINDOW_SIZE - n);
-      if (linear_whole()) return;  // memory itself is the copy the window is compared with
       break;
     }
   }
@@ -116,13 +130,16 @@ bool VideoMemory::set_view(const View& next) {
   // The same view again (a bank set before every row, say): the window still shows the same
   // bytes under the same mask, so what the program wrote there can wait for the next flush.
   if (next == view_) return false;
-  bool changed = flush();
+  // A window onto memory itself has nothing to write back, and the card cannot tell what the
+  // program wrote there without a copy of every bank it showed: it may have changed anything.
+  const bool was_memory = linear_whole();
+  const bool changed = was_memory || flush();
   const View before = view_;
   view_ = next;
   // Only the map mask differs: the window still shows the same bytes, no load needed.
   View same = before;
   same.map_mask = next.map_mask;
-  if (!(same == next)) reload();
+  if (was_memory || !(same == next)) reload();
   return changed;
 }
 
@@ -133,6 +150,7 @@ void VideoMemory::clear_planes() {
 
 void VideoMemory::clear_linear() {
   // A fresh block rather than zeroing the old one: its untouched megabytes stay untouched.
+  guard_.lift();
   linear_ = ZeroedBlock(linear_size_);
   reload();
 }
