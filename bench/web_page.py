@@ -19,8 +19,10 @@
   page's opening in a browser that already runs and has settled on a blank page (the part the
   page causes). An idle browser (a blank page) for as long shows the part that is the
   browser's own. A run with the log then says how many pictures the page showed on time.
+  With BASELINE=WEB_DIR (the page of an earlier build), each repeat also opens that page in a
+  running browser, just before this one: the two side by side in one run.
 
-usage: bench/web_page.py BUILD_DIR WEB_DIR [SECONDS [REPEATS]]
+usage: [BASELINE=WEB_DIR] bench/web_page.py BUILD_DIR WEB_DIR [SECONDS [REPEATS]]
 """
 import functools
 import gzip
@@ -183,10 +185,13 @@ def main():
     build, web = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 20.0
     repeats = int(sys.argv[4]) if len(sys.argv) > 4 else 3
-    wasm = open(os.path.join(web, "vistrel.wasm"), "rb").read()
-    js = open(os.path.join(web, "vistrel.js"), "rb").read()
-    print(f"size: vistrel.wasm {len(wasm)} + vistrel.js {len(js)} = {len(wasm) + len(js)} bytes;"
-          f" gzip -9: {len(gzip.compress(wasm, 9)) + len(gzip.compress(js, 9))} bytes")
+    for label, where in (("size", web), ("the baseline's size", os.environ.get("BASELINE"))):
+        if not where:
+            continue
+        wasm = open(os.path.join(where, "vistrel.wasm"), "rb").read()
+        js = open(os.path.join(where, "vistrel.js"), "rb").read()
+        print(f"{label}: vistrel.wasm {len(wasm)} + vistrel.js {len(js)} = {len(wasm) + len(js)}"
+              f" bytes; gzip -9: {len(gzip.compress(wasm, 9)) + len(gzip.compress(js, 9))} bytes")
 
     with tempfile.TemporaryDirectory(prefix="vistrel-bench-") as folder:
         for name in ("vistrel.js", "vistrel.wasm"):
@@ -201,6 +206,14 @@ def main():
             f.write(FIRST_PAGE)
         subprocess.run([os.path.join(build, "make_demo"), folder], check=True, capture_output=True)
         files = [n for n in sorted(os.listdir(folder)) if n.upper() == n]
+        # The earlier page beside this one, in a folder of its own with the same files.
+        baseline = os.environ.get("BASELINE")
+        if baseline:
+            os.makedirs(os.path.join(folder, "baseline"))
+            for name in ("vistrel.js", "vistrel.wasm"):
+                shutil.copy(os.path.join(baseline, name), os.path.join(folder, "baseline"))
+            for name in ("bench1.html", "bench2.html", "TUNNEL.FLC"):
+                shutil.copy(os.path.join(folder, name), os.path.join(folder, "baseline"))
         vistrel = os.path.join(build, "vistrel")
         _, native_wall = native_cpu([vistrel, "--headless", "--virtual-clock",
                                      "--frames=" + os.path.join(folder, "f"), "SHOW.TXT"], folder)
@@ -261,13 +274,17 @@ def main():
         # this row always did) and opened in a browser that runs already (the page's part
         # alone), then the native window.
         for scale, page, size in ((1, "bench1.html", (640, 480)), (2, "bench2.html", (1280, 960))):
-            ratios, page_ratios = [], []
+            ratios, page_ratios, baseline_ratios = [], [], []
             query = f"play=TUNNEL.FLC L0&files=TUNNEL.FLC&keys={keys}&log=0"
             browser_window = f"{size[0] + 40},{size[1] + 40}"
             for _ in range(repeats):
-                kinds, page_kinds = {}, {}
+                kinds, page_kinds, baseline_kinds = {}, {}, {}
                 done, browser_cpu = browse(folder, query, seconds + 15, page=page,
                                            window=browser_window, kinds=kinds)
+                if baseline:
+                    baseline_done, baseline_cpu = open_in_running_browser(
+                        folder, query, seconds + 15, "baseline/" + page, browser_window,
+                        baseline_kinds)
                 page_done, page_cpu = open_in_running_browser(folder, query, seconds + 15, page,
                                                               browser_window, page_kinds)
                 window_cpu, _ = native_cpu(window + [f"--scale={scale}", "TUNNEL.FLC", "L0"],
@@ -281,9 +298,18 @@ def main():
                       f"page opened in a running browser {page_cpu:.2f} s "
                       f"({kind_list(page_kinds)}; {page_ended}); native window "
                       f"{window_cpu:.2f} s; ratios {ratios[-1]:.2f} and {page_ratios[-1]:.2f}")
+                if baseline:
+                    baseline_ratios.append(baseline_cpu / max(window_cpu, 1e-9))
+                    ended = f"exit {baseline_done['status']}" if baseline_done else "did not end"
+                    print(f"  the baseline's page opened in a running browser {baseline_cpu:.2f}"
+                          f" s ({kind_list(baseline_kinds)}; {ended}); ratio "
+                          f"{baseline_ratios[-1]:.2f}")
             print(f"  at {size[0]}x{size[1]}: ratio median {sorted(ratios)[len(ratios) // 2]:.2f}"
                   f" with the browser's start, {sorted(page_ratios)[len(page_ratios) // 2]:.2f}"
                   f" the page alone, of {repeats}")
+            if baseline:
+                print(f"  at {size[0]}x{size[1]}: the baseline's page alone, ratio median "
+                      f"{sorted(baseline_ratios)[len(baseline_ratios) // 2]:.2f}")
 
         # Timing: the log says when each picture reached the page (its lines cost the page a
         # CRC of every picture, so this run is not one of the CPU's).
