@@ -38,7 +38,8 @@ struct WriteCursor {
   // Pixels that may still be written, and bytes from pos to the window's end.
   uint32_t room() const { return uint32_t(end - pos) + room_past_; }
   uint32_t window_left() const { return uint32_t(end - pos) + window_past_; }
-  bool finished() const { return room() == 0 && drop == 0; }
+  // Asked after every code of a whole-picture decoder: most often answered by the first compare.
+  bool finished() const { return pos == end && room_past_ == 0 && drop == 0; }
 
   void fill(uint32_t n, uint8_t value) {
     // A run of nothing writes nothing: a hidden cursor has no place to hand the library's fill.

@@ -83,6 +83,24 @@ Bytes RandomPackets(std::mt19937& rng, uint32_t count) {
   return b;
 }
 
+// One page of memory with an unusable page behind it: `end` is where the usable one ends (null
+// when the pages could not be had).
+struct GuardedPage {
+  size_t page = size_t(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  uint8_t* end = nullptr;
+  GuardedPage() {
+    if (map == MAP_FAILED) return;
+    uint8_t* const at = static_cast<uint8_t*>(map) + page;
+    if (mprotect(at, page, PROT_NONE) == 0) end = at;
+  }
+  ~GuardedPage() {
+    if (map != MAP_FAILED) munmap(map, 2 * page);
+  }
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+};
+
 std::vector<PacketStores> Ways() {
   std::vector<PacketStores> ways{PacketStores::Plain};
   if (HasWidePacketStores()) ways.push_back(PacketStores::Wide);
@@ -141,15 +159,42 @@ TEST(WordDeltaRowTest, StopsBeforeThePacketAtAnEdge) {
   }
 }
 
+TEST(WordDeltaRowTest, StoresNothingPastTheWindow) {
+  // The write window ends where an unwritable page begins, at the space's end or a few bytes on:
+  // the blocks that reach past a packet may use those bytes, and put them back, but never the
+  // page behind them.
+  const GuardedPage guarded;
+  ASSERT_NE(guarded.end, nullptr);
+  uint8_t* const end = guarded.end;
+  std::mt19937 rng(99);
+  for (int round = 0; round < 100; ++round) {
+    const Bytes in = RandomPackets(rng, 1 + rng() % 40);
+    const uint32_t space = rng() % 2000;
+    const uint32_t window = space + (rng() % 2 ? 0 : rng() % 100);
+    const Outcome want = Model(in, uint32_t(in.size()), space, 50, window);
+    for (PacketStores way : Ways()) {
+      SCOPED_TRACE(::testing::Message() << "round " << round << ", way " << int(way));
+      uint8_t* const row = end - window;
+      std::memset(row, UNTOUCHED, window);
+      InputCursor input = InputCursor::Over(in.data(), uint32_t(in.size()));
+      WriteCursor out = WriteCursor::Row(row, window, 0, space);
+      Outcome got;
+      got.decoded = WordDeltaPackets(input, out, 50, way);
+      got.read = uint32_t(input.p - in.data());
+      got.written = uint32_t(out.pos - row);
+      got.row.assign(row, end);
+      EXPECT_EQ(got, want);
+    }
+  }
+}
+
 TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
   // The input ends where an unreadable page begins, and its one packet starts at the last place
   // the loop takes a packet: the longest copy ends there exactly, and the longest repeat (128
   // words, stored in 256 bytes) must not read ahead as far as it stores.
-  const size_t page = size_t(sysconf(_SC_PAGESIZE));
-  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  uint8_t* const end = static_cast<uint8_t*>(map) + page;
-  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  const GuardedPage guarded;
+  ASSERT_NE(guarded.end, nullptr);
+  uint8_t* const end = guarded.end;
   const Bytes packets[] = {{5, uint8_t(-128), 0x12, 0x34}, {7, 127}};
   for (const Bytes& packet : packets) {
     Bytes in = packet;
@@ -170,7 +215,6 @@ TEST(WordDeltaRowTest, ReadsNothingPastTheReadableInput) {
       EXPECT_EQ(got, want);
     }
   }
-  munmap(map, 2 * page);
 }
 
 }  // namespace
