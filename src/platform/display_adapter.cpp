@@ -150,11 +150,11 @@ void VgaAdapter::on_field(uint64_t at_ns) {
 }
 
 void VgaAdapter::hand_on(uint64_t at_ns) {
-  if (!card_.picture_dirty && !shown_.rgb.empty()) return;
+  if (!card_.picture_dirty && shown_.taken()) return;
   card_.picture_dirty = false;
-  TakeVisiblePicture(card_, scratch_, takes_indices_);
-  if (scratch_ == shown_) return;
-  std::swap(shown_, scratch_);
+  const bool memory_changed = card_.memory_dirty;
+  card_.memory_dirty = false;
+  if (!shown_.update(card_, takes_indices_, memory_changed)) return;
   // The title changes with the first picture of the new item that reaches the screen, not
   // while the previous item's picture is still the one shown (a palette change alone belongs
   // to it: the last picture fading out while the next item loads).
@@ -162,7 +162,7 @@ void VgaAdapter::hand_on(uint64_t at_ns) {
     TakeVisibleIndices(card_, scratch_);
     if (scratch_ != title_indices_) take_title();
   }
-  output_->picture(shown_, at_ns);
+  output_->picture(shown_.picture(), at_ns);
 }
 
 void VgaAdapter::take_owed_picture() {
@@ -188,7 +188,7 @@ void VgaAdapter::on_mode_set() {
     if (output_) output_->graphics_mode(card_.mode.width, card_.mode.height);
   } else {
     if (output_) output_->text_mode(last_tick_ns_);
-    shown_ = host::Picture{};
+    shown_.clear();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "host/picture.h"
 #include "host/picture_output.h"
 #include "platform/display_adapter.h"
+#include "platform/kept_picture.h"
 #include "platform/vga_card.h"
 #include "platform/video_bios.h"
 
@@ -50,7 +51,7 @@ class VgaAdapter : public DisplayAdapter {
   uint64_t last_tick_ns_;
   uint64_t next_event_ns_ = 0;
   bool field_shown_ = false;  // a field of the present mode has reached the screen
-  host::Picture shown_;       // the last picture handed on; empty after text mode
+  KeptPicture shown_;         // the picture last taken; none after text mode
   host::Picture scratch_;
   uint8_t last_status_ = 0;
   // The PC keeps the port and access handlers for its whole life; they check this so that an

@@ -23,11 +23,11 @@ VideoMemory::View VgaCard::wanted_view() const {
 }
 
 void VgaCard::update_view() {
-  if (memory.set_view(wanted_view())) picture_dirty = true;
+  if (memory.set_view(wanted_view())) picture_dirty = memory_dirty = true;
 }
 
 void VgaCard::flush() {
-  if (memory.flush()) picture_dirty = true;
+  if (memory.flush()) picture_dirty = memory_dirty = true;
 }
 
 void VgaCard::latch_start() {

@@ -36,7 +36,7 @@ class VgaCard {
   VideoMemory::View wanted_view() const;
   // Brings the window in line with wanted_view().
   void update_view();
-  // Writes the window back; marks the picture changed when memory changed.
+  // Writes the window back; marks the picture and memory changed when memory changed.
   void flush();
   // At the start of each vertical retrace.
   void latch_start();
@@ -53,6 +53,9 @@ class VgaCard {
 
   // Set whenever something that reaches the picture may have changed since it was last taken.
   bool picture_dirty = true;
+  // Set with it whenever that something may be video memory: a picture taken while this stays
+  // clear can only differ in its registers and palette.
+  bool memory_dirty = true;
 
  private:
   // Planar reads come from the read map; but a write through a one-plane map mask must be

@@ -1,8 +1,11 @@
 #pragma once
 // The visible picture: what a CRT fed by the card would show now, computed from video memory,
 // the registers (addressing, latched start address, blanking) and the DAC.
+#include <vector>
+
 #include "host/picture.h"
 #include "platform/vga_card.h"
+#include "platform/vga_picture_rows.h"
 
 namespace vistrel::platform {
 
@@ -14,5 +17,11 @@ bool TakeVisiblePicture(const VgaCard& card, host::Picture& out, bool with_indic
 // memory puts on the screen, whatever the palette makes of it (direct-colour modes give their
 // colours).
 bool TakeVisibleIndices(const VgaCard& card, host::Picture& out);
+
+// The whole picture of `layout` in colours `rgb`, with the registers and palette when
+// `with_indices` and every pixel has one (they are left empty otherwise). `sources`, when not
+// null, gets every row's source, source_bytes() a row.
+void DrawPicture(const VgaCard& card, const RowLayout& layout, const uint8_t (*rgb)[3],
+                 host::Picture& out, bool with_indices, std::vector<uint8_t>* sources = nullptr);
 
 }  // namespace vistrel::platform

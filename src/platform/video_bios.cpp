@@ -288,6 +288,7 @@ void VideoBios::finish_mode_set(bool clear) {
     }
   }
   c.picture_dirty = true;
+  c.memory_dirty = true;
   // BIOS data area: current mode and columns, where the low memory is mapped.
   if (uint8_t* bda = pc_.pointer(0x40, 0x49)) {
     bda[0] = uint8_t(c.mode.number);
