@@ -209,8 +209,8 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
     run.d = at;
     run.used += taken;
   }
-  // The packets near the end of the space or of the input, stored exactly.
-  PlainPackets(run);
+  // The packets near the end of the space or of the input, stored exactly: most rows have none.
+  if (run.left != 0) PlainPackets(run);
 }
 
 #else
