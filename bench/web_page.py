@@ -20,7 +20,8 @@
   page causes). An idle browser (a blank page) for as long shows the part that is the
   browser's own. A run with the log then says how many pictures the page showed on time.
   With BASELINE=WEB_DIR (the page of an earlier build), each repeat also opens that page in a
-  running browser, just before this one: the two side by side in one run.
+  running browser, just before this one: the two side by side in one run. The page counts its
+  wakes (timers set, and turns handed back at once), shown a second.
 
 usage: [BASELINE=WEB_DIR] bench/web_page.py BUILD_DIR WEB_DIR [SECONDS [REPEATS]]
 """
@@ -46,14 +47,21 @@ BROWSER_SETTLE_SECONDS = 4
 BENCH_PAGE = """<!DOCTYPE html><html><body style="margin:0;background:#000">
 <div id="box" style="width:BOX_Wpx;height:BOX_Hpx;background:#000;display:flex;align-items:center;
 justify-content:center"><canvas id="c" style="image-rendering:pixelated"></canvas></div>
-<pre id="log"></pre><script src="vistrel.js"></script><script>
+<pre id="log"></pre><script>
+// The page's wakes: each sleep of the program is a timer, each turn handed back at once a message
+// the page sends itself.
+var wakes = {timers: 0, turns: 0};
+var setTimer = window.setTimeout, post = MessagePort.prototype.postMessage;
+window.setTimeout = function () { wakes.timers++; return setTimer.apply(window, arguments); };
+MessagePort.prototype.postMessage = function () { wakes.turns++; return post.apply(this, arguments); };
+</script><script src="vistrel.js"></script><script>
 var q = new URLSearchParams(location.search), log = document.getElementById('log');
 var started = performance.now();
 Vistrel.play(document.getElementById('c'), {files: q.get('files').split(','), play: q.get('play'),
   virtualClock: q.has('virtual-clock'), keys: q.get('keys') || '', log: q.get('log') === '0' ? null : log,
   title: false}).then(function (s) {
   fetch('/done', {method: 'POST', body: JSON.stringify({status: s, ms: performance.now() - started,
-                                                        log: log.textContent})});
+                                                        log: log.textContent, wakes: wakes})});
 });
 </script></body></html>"""
 
@@ -165,6 +173,13 @@ def open_in_running_browser(folder, query, seconds, page, window, kinds):
     httpd.shutdown()
     httpd.server_close()
     return RESULTS.get("done"), sum(kinds.values())
+
+
+def wakes(done, seconds):
+    if not done or "wakes" not in done:
+        return "wakes not counted"
+    w = done["wakes"]
+    return f"{w['timers'] / seconds:.0f} timers + {w['turns'] / seconds:.0f} turns a second"
 
 
 def kind_list(kinds):
@@ -296,13 +311,15 @@ def main():
                 print(f"TUNNEL.FLC, real clock, {seconds:g} s at {size[0]}x{size[1]}: browser CPU "
                       f"from its start {browser_cpu:.2f} s ({kind_list(kinds)}; {ended}); the "
                       f"page opened in a running browser {page_cpu:.2f} s "
-                      f"({kind_list(page_kinds)}; {page_ended}); native window "
+                      f"({kind_list(page_kinds)}; {page_ended}; {wakes(page_done, seconds)}); "
+                      f"native window "
                       f"{window_cpu:.2f} s; ratios {ratios[-1]:.2f} and {page_ratios[-1]:.2f}")
                 if baseline:
                     baseline_ratios.append(baseline_cpu / max(window_cpu, 1e-9))
                     ended = f"exit {baseline_done['status']}" if baseline_done else "did not end"
                     print(f"  the baseline's page opened in a running browser {baseline_cpu:.2f}"
-                          f" s ({kind_list(baseline_kinds)}; {ended}); ratio "
+                          f" s ({kind_list(baseline_kinds)}; {ended}; "
+                          f"{wakes(baseline_done, seconds)}); ratio "
                           f"{baseline_ratios[-1]:.2f}")
             print(f"  at {size[0]}x{size[1]}: ratio median {sorted(ratios)[len(ratios) // 2]:.2f}"
                   f" with the browser's start, {sorted(page_ratios)[len(page_ratios) // 2]:.2f}"
