@@ -18,6 +18,10 @@ class PictureFanOut : public PictureOutput {
   bool takes_indices() const override {
     return (screen_ && screen_->takes_indices()) || (frames_ && frames_->takes_indices());
   }
+  // The frames and exports write RGB.
+  bool takes_rgb() const override {
+    return (screen_ && screen_->takes_rgb()) || frames_ || export_;
+  }
   bool shows_titles() const override { return screen_ != nullptr; }
   void graphics_mode(uint16_t width, uint16_t height) override;
   void text_mode(uint64_t time_ns) override;

@@ -17,6 +17,9 @@ class PictureOutput {
   virtual bool takes_pictures() const = 0;
   // True when the pictures are wanted with their colour registers and palette (Picture).
   virtual bool takes_indices() const = 0;
+  // False when a picture that carries its registers and palette is wanted without its `rgb`
+  // (Picture): the display then never draws it.
+  virtual bool takes_rgb() const { return true; }
   // True when the item on the screen is named (a window's title).
   virtual bool shows_titles() const = 0;
   // A graphics mode of this size was set.

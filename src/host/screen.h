@@ -21,6 +21,8 @@ class Screen {
   virtual void show(const Picture& picture) = 0;
   // True when it wants the pictures with their colour registers and palette (Picture).
   virtual bool takes_indices() const { return false; }
+  // False when it shows a picture that carries its registers from them alone.
+  virtual bool takes_rgb() const { return true; }
   // The item now on the screen, by its file name (the window's title names it).
   virtual void set_title(const std::string& item) = 0;
   // Window events into the emulated keyboard, mouse and break flag.

@@ -27,7 +27,8 @@ VgaAdapter::VgaAdapter(Pc& pc, const host::Options& options, host::Clock& clock,
       takes_pictures_(output && output->takes_pictures()),
       takes_indices_(output && output->takes_indices()),
       shows_titles_(output && output->shows_titles()),
-      last_tick_ns_(clock.now_ns()) {
+      last_tick_ns_(clock.now_ns()),
+      shown_(takes_indices_, !output || output->takes_rgb()) {
   card_.status.set_signal(options.retrace);
   card_.status.set_sticky(!clock.is_virtual());
   pc_.map_moving_region(WINDOW_LINEAR, VideoMemory::WINDOW_SIZE, card_.memory.window_at(),
@@ -154,7 +155,7 @@ void VgaAdapter::hand_on(uint64_t at_ns) {
   card_.picture_dirty = false;
   const bool memory_changed = card_.memory_dirty;
   card_.memory_dirty = false;
-  if (!shown_.update(card_, takes_indices_, memory_changed)) return;
+  if (!shown_.update(card_, memory_changed)) return;
   // The title changes with the first picture of the new item that reaches the screen, not
   // while the previous item's picture is still the one shown (a palette change alone belongs
   // to it: the last picture fading out while the next item loads).

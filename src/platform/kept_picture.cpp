@@ -34,18 +34,16 @@ void KeptPicture::clear() {
   picture_ = host::Picture{};
 }
 
-bool KeptPicture::update(const VgaCard& card, bool with_indices, bool memory_changed) {
+bool KeptPicture::update(const VgaCard& card, bool memory_changed) {
   uint8_t rgb[256][3];
   card.dac.rgb_table(rgb);
   const RowLayout layout = LayoutOf(card);
-  if (taken_ && layout == layout_ && with_indices == with_indices_) {
-    return take_changed_rows(card, rgb, memory_changed);
-  }
-  return take_whole(card, layout, rgb, with_indices);
+  if (taken_ && layout == layout_) return take_changed_rows(card, rgb, memory_changed);
+  return take_whole(card, layout, rgb);
 }
 
-bool KeptPicture::take_whole(const VgaCard& card, const RowLayout& layout, const uint8_t (*rgb)[3],
-                             bool with_indices) {
+bool KeptPicture::take_whole(const VgaCard& card, const RowLayout& layout,
+                             const uint8_t (*rgb)[3]) {
   if (layout.blanked) {
     // Black whatever memory holds; the sources are read again once the screen shows.
     whole_.width = layout.width;
@@ -54,13 +52,12 @@ bool KeptPicture::take_whole(const VgaCard& card, const RowLayout& layout, const
     whole_.indices.clear();
     whole_.palette.clear();
   } else {
-    DrawPicture(card, layout, rgb, whole_, with_indices, &sources_);
+    DrawPicture(card, layout, rgb, whole_, with_indices_, with_rgb_, &sources_);
   }
   const bool changed = !taken_ || !(whole_ == picture_);
   std::swap(picture_, whole_);
   std::memcpy(rgb_, rgb, sizeof rgb_);
   layout_ = layout;
-  with_indices_ = with_indices;
   taken_ = true;
   return changed;
 }
@@ -88,13 +85,14 @@ bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]
   row_.resize(row_bytes);
   plane_.resize(source_bytes);
   const bool registers = !picture_.indices.empty();
+  const bool draw = !picture_.registers_only();  // else the registers are the picture
   bool changed = false;
   for (uint32_t y = 0; y < layout_.height; ++y) {
     if (!layout_.row_in_memory(y)) continue;  // black, whatever changes
     uint8_t* kept = sources_.data() + size_t(y) * source_bytes;
     // Memory as it was: the kept source is the row's (and costs no gathering from the planes).
     const uint8_t* source = memory_changed ? RowSource(card, layout_, y, plane_.data()) : kept;
-    uint8_t* shown = picture_.rgb.data() + y * row_bytes;
+    uint8_t* shown = draw ? picture_.rgb.data() + y * row_bytes : nullptr;
     if (memory_changed && std::memcmp(source, kept, source_bytes) != 0) {
       // Other bytes may still give the same colours (two registers alike). Through the palette
       // that shows in the registers' colours, without drawing the row; direct colours (with
@@ -109,15 +107,15 @@ bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]
       std::memcpy(kept, source, source_bytes);
       if (registers) std::memcpy(picture_.indices.data() + size_t(y) * width, source, width);
       if (differs) {
-        if (palette) {
-          DrawRow(layout_, source, colours, shown);
-        } else {
+        if (!palette) {
           std::memcpy(shown, row_.data(), row_bytes);
+        } else if (draw) {
+          DrawRow(layout_, source, colours, shown);
         }
         changed = true;
       }
     } else if (any_colour && UsesAny(source, width, changed_colour)) {
-      DrawRow(layout_, source, colours, shown);
+      if (draw) DrawRow(layout_, source, colours, shown);
       changed = true;
     }
   }

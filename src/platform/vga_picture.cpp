@@ -8,12 +8,14 @@
 namespace vistrel::platform {
 
 void DrawPicture(const VgaCard& card, const RowLayout& layout, const uint8_t (*rgb)[3],
-                 host::Picture& out, bool with_indices, std::vector<uint8_t>* sources) {
+                 host::Picture& out, bool with_indices, bool with_rgb,
+                 std::vector<uint8_t>* sources) {
   out.width = layout.width;
   out.height = layout.height;
   const size_t pixels = size_t(out.width) * out.height;
-  out.rgb.resize(pixels * 3);
   const bool indexed = with_indices && layout.indexed();
+  const bool draw = with_rgb || !indexed;
+  out.rgb.resize(draw ? pixels * 3 : 0);
   out.indices.resize(indexed ? pixels : 0);
   const uint32_t source_bytes = layout.source_bytes();
   if (sources) sources->resize(size_t(source_bytes) * out.height);
@@ -29,7 +31,7 @@ void DrawPicture(const VgaCard& card, const RowLayout& layout, const uint8_t (*r
     const uint8_t* source = RowSource(card, layout, y, into);
     if (source && source != into) std::memcpy(into, source, source_bytes);
     if (registers && registers != into) std::memcpy(registers, source, out.width);
-    DrawRow(layout, source, colours, out.rgb.data() + size_t(y) * out.width * 3);
+    if (draw) DrawRow(layout, source, colours, out.rgb.data() + size_t(y) * out.width * 3);
   }
   if (indexed) {
     out.palette.assign(&rgb[0][0], &rgb[0][0] + 256 * 3);

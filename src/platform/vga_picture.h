@@ -19,9 +19,11 @@ bool TakeVisiblePicture(const VgaCard& card, host::Picture& out, bool with_indic
 bool TakeVisibleIndices(const VgaCard& card, host::Picture& out);
 
 // The whole picture of `layout` in colours `rgb`, with the registers and palette when
-// `with_indices` and every pixel has one (they are left empty otherwise). `sources`, when not
-// null, gets every row's source, source_bytes() a row.
+// `with_indices` and every pixel has one (they are left empty otherwise), and without its RGB
+// when it has them and not `with_rgb`. `sources`, when not null, gets every row's source,
+// source_bytes() a row.
 void DrawPicture(const VgaCard& card, const RowLayout& layout, const uint8_t (*rgb)[3],
-                 host::Picture& out, bool with_indices, std::vector<uint8_t>* sources = nullptr);
+                 host::Picture& out, bool with_indices, bool with_rgb = true,
+                 std::vector<uint8_t>* sources = nullptr);
 
 }  // namespace vistrel::platform

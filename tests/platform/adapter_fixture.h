@@ -46,11 +46,15 @@ class RecordingScreen : public host::Screen {
     int closed = 0;
     std::vector<host::Picture> shown;
     std::vector<std::string> titles;
+    // Takes its pictures as the page's screen does: the registers, and no RGB when they suffice.
+    bool registers_only = false;
   };
   explicit RecordingScreen(Log& log) : log_(log) {}
   void open(uint16_t w, uint16_t h) override { log_.opened.emplace_back(w, h); }
   void close() override { ++log_.closed; }
   void show(const host::Picture& p) override { log_.shown.push_back(p); }
+  bool takes_indices() const override { return log_.registers_only; }
+  bool takes_rgb() const override { return !log_.registers_only; }
   void set_title(const std::string& item) override { log_.titles.push_back(item); }
   void pump(host::InputSink&) override {}
 

@@ -4,6 +4,9 @@
 // the same colours not).
 #include "platform/kept_picture.h"
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -108,8 +111,9 @@ TEST_F(KeptPictureTest, RowsDrawnAgainGiveTheWholePictureAndChangeOnlyWhenPixels
     SCOPED_TRACE("screen " + std::to_string(int(screen)));
     Attach();
     SetMode(screen);
-    // One kept picture with the registers and one without, as the page and the window take them.
-    platform::KeptPicture with, without;
+    // Kept as the window takes it, as the frames log does (with the registers) and as the page
+    // does (the registers alone where every pixel has one).
+    platform::KeptPicture without(false), with(true), registers_only(true, false);
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
       c.step();
@@ -117,18 +121,25 @@ TEST_F(KeptPictureTest, RowsDrawnAgainGiveTheWholePictureAndChangeOnlyWhenPixels
       host::Picture whole, whole_plain;
       ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole, true));
       ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole_plain));
+      host::Picture whole_registers = whole;
+      if (!whole.indices.empty()) whole_registers.rgb.clear();
       // Told whether video memory changed as the adapter is: by the card.
       const bool memory_changed = card().memory_dirty;
       card().memory_dirty = false;
-      EXPECT_EQ(with.update(card(), true, memory_changed), c.changes[screen]);
-      EXPECT_EQ(without.update(card(), false, memory_changed), c.changes[screen]);
-      for (const auto* kept : {&with.picture(), &without.picture()}) {
-        const host::Picture& expected = kept == &with.picture() ? whole : whole_plain;
-        ASSERT_EQ(kept->width, expected.width);
-        ASSERT_EQ(kept->height, expected.height);
-        EXPECT_TRUE(kept->rgb == expected.rgb);
-        EXPECT_TRUE(kept->indices == expected.indices);
-        EXPECT_TRUE(kept->palette == expected.palette);
+      const struct {
+        platform::KeptPicture& kept;
+        const host::Picture& expected;
+      } takes[] = {{without, whole_plain}, {with, whole}, {registers_only, whole_registers}};
+      for (const auto& take : takes) {
+        SCOPED_TRACE(&take - takes);
+        EXPECT_EQ(take.kept.update(card(), memory_changed), c.changes[screen]);
+        const host::Picture& kept = take.kept.picture();
+        ASSERT_EQ(kept.width, take.expected.width);
+        ASSERT_EQ(kept.height, take.expected.height);
+        EXPECT_TRUE(kept.rgb == take.expected.rgb);
+        EXPECT_TRUE(kept.indices == take.expected.indices);
+        EXPECT_TRUE(kept.palette == take.expected.palette);
+        EXPECT_TRUE(kept == whole_plain);
       }
     }
   }
@@ -141,13 +152,55 @@ TEST_F(KeptPictureTest, AClearedPictureIsTakenAgainAsNew) {
   card().flush();
   platform::KeptPicture kept;
   EXPECT_FALSE(kept.taken());
-  EXPECT_TRUE(kept.update(card(), false));
-  EXPECT_FALSE(kept.update(card(), false));
+  EXPECT_TRUE(kept.update(card()));
+  EXPECT_FALSE(kept.update(card()));
   kept.clear();
   EXPECT_FALSE(kept.taken());
   EXPECT_TRUE(kept.picture().rgb.empty());
-  EXPECT_TRUE(kept.update(card(), false));
+  EXPECT_TRUE(kept.update(card()));
   EXPECT_EQ(kept.picture().width, 640);
+}
+
+// Through the adapter to a screen that draws from the registers (the page's): where every pixel
+// has one, the pictures come without RGB, and a palette change alone still goes out; a 16-bit
+// screen has no registers and comes in RGB. A frames log beside such a screen writes RGB, so
+// the pictures then carry it.
+TEST_F(KeptPictureTest, AScreenThatDrawsFromTheRegistersGetsThemWithoutRgb) {
+  screen_log.registers_only = true;
+  Attach({}, true);
+  SetMode(Vesa8);
+  Fill();
+  NextField();
+  ASSERT_FALSE(screen_log.shown.empty());
+  EXPECT_TRUE(screen_log.shown.back().registers_only());
+  host::Picture whole;
+  ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole));
+  EXPECT_TRUE(screen_log.shown.back() == whole);
+
+  const size_t before = screen_log.shown.size();
+  Colour(video(0)[0], 1, 1, 1);
+  NextField();
+  ASSERT_EQ(screen_log.shown.size(), before + 1) << "a palette change alone";
+  ASSERT_TRUE(platform::TakeVisiblePicture(card(), whole));
+  EXPECT_TRUE(screen_log.shown.back() == whole);
+  EXPECT_FALSE(screen_log.shown.back() == screen_log.shown[before - 1]);
+  Colour(200, 9, 9, 9);  // no pixel uses it
+  NextField();
+  EXPECT_EQ(screen_log.shown.size(), before + 1);
+
+  SetMode(Vesa16);
+  Fill();
+  NextField();
+  ASSERT_FALSE(screen_log.shown.back().rgb.empty());
+  EXPECT_TRUE(screen_log.shown.back().indices.empty());
+
+  const std::string dir =
+      ::testing::TempDir() + "kept_picture_frames_" + std::to_string(::getpid());
+  host::FrameWriter frames(dir);
+  RecordingScreen screen(screen_log);
+  EXPECT_FALSE(host::PictureFanOut(&screen, nullptr, nullptr).takes_rgb());
+  EXPECT_TRUE(host::PictureFanOut(&screen, &frames, nullptr).takes_rgb());
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -51,6 +51,7 @@ class PageScreen : public Screen {
   // A picture's colour registers go to the canvas with one look-up a pixel, where its RGB24
   // takes three bytes in and a compare with what was there before.
   bool takes_indices() const override { return true; }
+  bool takes_rgb() const override { return false; }  // RgbaPicture draws from the registers
   void show(const Picture& picture) override {
     // Its storage stays put from one picture of a size to the next, so the page's view of it
     // does. A movie's frame often changes a few rows only: the canvas and the compositor then
