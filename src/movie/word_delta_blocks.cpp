@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "movie/word_delta_packets.h"
@@ -32,8 +33,8 @@
 #endif
 #endif
 #if defined(TELL_SANITIZER)
-extern "C" void __asan_loadN(const void* at, size_t size);
-extern "C" void __asan_storeN(void* at, size_t size);
+extern "C" void __asan_loadN(const void* at, std::size_t size);
+extern "C" void __asan_storeN(void* at, std::size_t size);
 #endif
 
 namespace vistrel {
@@ -94,7 +95,7 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
       uint32_t(readable_end - run.s) >= READ_REACH) {
     const uint8_t* const last = readable_end - READ_REACH;
 #if defined(TELL_SANITIZER)
-    __asan_loadN(run.s, size_t(readable_end - run.s));
+    __asan_loadN(run.s, std::size_t(readable_end - run.s));
     __asan_storeN(row, reach);
 #endif
     uint8_t kept[KEPT];
@@ -107,7 +108,7 @@ __attribute__((target("avx2"))) void BlockPackets(PacketRun& run) {
     // Where the next packet's skip starts in the row; the same place in the row copy lies
     // `to_kept` on.
     uint8_t* at = row;
-    const ptrdiff_t to_kept = kept - row;
+    const std::ptrdiff_t to_kept = kept - row;
     // A packet is taken while it ends inside the space, which lies two blocks before the end of
     // what may be stored: so its own two blocks always fit.
     const uint8_t* const space_end = row + (reach - REACH);
