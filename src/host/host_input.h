@@ -14,9 +14,6 @@ class HostInput {
   virtual int take_interrupt() = 0;
   // True while a key can still arrive: from a terminal, or (`window_counts`) a window.
   virtual bool keys_possible(bool window_counts) const = 0;
-  // True when input that arrives ends the clock's wait by itself (the page's events end its
-  // sleep): a sleep then need not wake every few milliseconds to look for it.
-  virtual bool wakes_on_input() const { return false; }
 };
 
 }  // namespace vistrel::host

@@ -179,19 +179,6 @@ void VgaAdapter::take_owed_picture() {
   hand_on(clock_.now_ns());
 }
 
-uint64_t VgaAdapter::owed_picture_ns() {
-  if (!takes_pictures_ || !card_.mode.graphics()) return UINT64_MAX;
-  // The program does not run while it sleeps: video memory as it is now is what the field
-  // will show.
-  card_.flush();
-  const VgaInputStatus& status = card_.status;
-  if (card_.crtc.start_address() != card_.crtc.latched_start()) {
-    return status.next_start_after(last_tick_ns_);
-  }
-  if (!card_.picture_dirty && shown_.taken()) return UINT64_MAX;
-  return status.next_field_after(last_tick_ns_);
-}
-
 void VgaAdapter::on_mode_set() {
   // The frame timing starts again with the new mode.
   last_tick_ns_ = clock_.now_ns();

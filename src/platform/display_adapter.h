@@ -27,11 +27,6 @@ class DisplayAdapter {
   // The run ends (or the mode changes): the picture drawn since the last field, which the field
   // under way shows, is handed on now, stamped with the present moment.
   virtual void take_owed_picture() = 0;
-  // When the program next owes the screen a picture: the time of the field (or of the retrace
-  // before it, which takes over a new start address) at which what was drawn since the last
-  // picture is handed on; UINT64_MAX when nothing is owed. A sleep that does not wake by itself
-  // wakes then, so that a picture drawn just before a long wait is seen at its field.
-  virtual uint64_t owed_picture_ns() = 0;
 };
 
 // Builds the adapter on `pc`, handing its pictures to `output` (which outlives it).

@@ -21,7 +21,6 @@ class VgaAdapter : public DisplayAdapter {
   void pump(host::InputSink& sink) override;
   void item_opened(const std::string& name) override;
   void take_owed_picture() override;
-  uint64_t owed_picture_ns() override;
 
   // Does the retrace and field work that fell due since the last access (runs on every access
   // to the PC).

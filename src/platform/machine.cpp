@@ -205,24 +205,14 @@ void Machine::spin_poll(Poll what) {
 void Machine::rest_until_input() {
   // Nothing but input can end this wait: sleep until the next moment input is looked for (as
   // a hold does), a scripted event or the stop time, instead of waking thousands of times a
-  // second. Only a guess, from the polls alone (a fade that waits for each retrace and looks for
-  // a key between them looks the same): on every host it ends after a slice.
+  // second.
   const uint64_t now = clock_.now_ns();
-  clock_.wait_until(wake_ns(now, now + kSleepSliceNs, false));
+  uint64_t wake = now + kSleepSliceNs;
+  if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
+  if (stop_ns_ != 0) wake = std::min(wake, std::max(now, stop_ns_));
+  clock_.wait_until(wake);
   // What came meanwhile is there for the poll that slept.
   poll_input();
-}
-
-uint64_t Machine::wake_ns(uint64_t now, uint64_t until, bool woken_by_input) {
-  uint64_t wake = until;
-  if (woken_by_input) {
-    // Only a wake hands on the picture the field shows: one drawn just before a long wait
-    // reaches the screen at its field, not at the wait's end.
-    wake = std::min(wake, display_->owed_picture_ns());
-  }
-  if (scripted_.remaining() > 0) wake = std::min(wake, scripted_.next_due_ns());
-  if (stop_ns_ != 0) wake = std::min(wake, stop_ns_);
-  return std::max(wake, now);
 }
 
 void Machine::pass_until(uint64_t ns) {
@@ -251,12 +241,12 @@ void Machine::pass_until(uint64_t ns) {
 
 void Machine::sleep_until(uint64_t ns) {
   // Only a terminal or a window brings input the machine must look for; a signal or the next
-  // scripted event ends a sleep by itself, and so does the input of a host that says so.
+  // scripted event ends a sleep by itself.
   const bool look_for_input = host_.input().keys_possible(true);
-  const bool woken_by_input = look_for_input && host_.input().wakes_on_input();
   for (uint64_t now = clock_.now_ns(); now < ns; now = clock_.now_ns()) {
-    const bool slice = look_for_input && !woken_by_input;
-    clock_.wait_until(wake_ns(now, slice ? std::min(ns, now + kSleepSliceNs) : ns, woken_by_input));
+    uint64_t wake = look_for_input ? std::min(ns, now + kSleepSliceNs) : ns;
+    if (scripted_.remaining() > 0) wake = std::min(wake, std::max(now, scripted_.next_due_ns()));
+    clock_.wait_until(wake);
     poll_input();
     break_point();
   }

@@ -146,10 +146,6 @@ class Machine : public host::InputSink {
   // Real clock: sleeps until `ns`, taking input in as it arrives.
   void sleep_until(uint64_t ns);
   void rest_until_input();
-  // When a sleep from `now` that would last until `until` wakes: at the next scripted event or
-  // the stop time if sooner, and (`woken_by_input`: the host's input ends the sleep, so that
-  // nothing else wakes it) at the field that owes the screen a picture.
-  uint64_t wake_ns(uint64_t now, uint64_t until, bool woken_by_input);
   [[noreturn]] void interrupted(int signal);
   bool installed_ = false;
 };

@@ -24,8 +24,6 @@ class PageHost : public AssembledHost, private HostInput {
   void poll(InputSink& sink) override;
   int take_interrupt() override { return 0; }
   bool keys_possible(bool window_counts) const override { return window_counts && screen_; }
-  // An event, a stop or a destroy ends the page's sleep (vistrel_page.js).
-  bool wakes_on_input() const override { return true; }
 };
 
 class PageMachine : public HostedMachine {

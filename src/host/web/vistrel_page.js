@@ -13,8 +13,6 @@ var Vistrel = (function () {
   var O_ACCMODE = 3;  // the open flags' access bits: 0 is read only
   // How long a stopped run may take to end by itself (it was sent a break) before it is left.
   var STOP_GRACE_MS = 1000;
-  // How often the status line's time on the screen moves on while the program sleeps.
-  var STATUS_MS = 250;
   // Touch: a press this long is a long press; a finger that moves this far is no tap; one that
   // goes this far to the right is a swipe.
   var LONG_PRESS_MS = 600, TAP_SLOP_PX = 12, SWIPE_PX = 60;
@@ -220,8 +218,6 @@ var Vistrel = (function () {
     var showFiles = {};
     var module = null;
     var stopTimer = 0;
-    // The program's sleep under way: ends it early, as input, a stop or the run's end do.
-    var wakeProgram = null;
     run.stopping = false;
     run.ended = false;
     // What the run shows, for the site's status line: the item, its pictures so far (or its
@@ -245,16 +241,10 @@ var Vistrel = (function () {
       } else return;
       report(true);
     }
-    // Input for the program: a sleeping program wakes to take it at once (it does not look for
-    // input by itself while it sleeps).
-    function send(e) {
-      events.push(e);
-      if (wakeProgram) wakeProgram();
-    }
     function press(key) {
       if (run.stopping || run.ended) return;
       var code = key.length === 1 ? 'Key' + key.toUpperCase() : key === ' ' ? 'Space' : key;
-      send({kind: KEY, key: key, code: code, mods: 0});
+      events.push({kind: KEY, key: key, code: code, mods: 0});
       noteKey(key);
     }
     run.press = press;
@@ -282,7 +272,7 @@ var Vistrel = (function () {
       if (run.stopping) return;
       if (showGetsKey(e)) {
         var mods = (e.shiftKey ? SHIFT : 0) | (e.ctrlKey ? CTRL : 0) | (e.altKey ? ALT : 0);
-        send({kind: KEY, key: e.key, code: e.code, mods: mods});
+        events.push({kind: KEY, key: e.key, code: e.code, mods: mods});
         if (!mods) noteKey(e.key);
       }
       if (!browserKey(e)) e.preventDefault();
@@ -293,8 +283,8 @@ var Vistrel = (function () {
         var focused = document.activeElement === canvas;
         canvas.focus();
         if (run.stopping || !focused) return;
-        if (e.button === 0) send({kind: MOUSE_LEFT, mods: 0});
-        if (e.button === 2) send({kind: MOUSE_RIGHT, mods: 0});
+        if (e.button === 0) events.push({kind: MOUSE_LEFT, mods: 0});
+        if (e.button === 2) events.push({kind: MOUSE_RIGHT, mods: 0});
         if (e.button === 0 || e.button === 2) noteKey('Enter');
       });
       listen(box, 'contextmenu', function (e) { e.preventDefault(); });
@@ -424,23 +414,8 @@ var Vistrel = (function () {
         // Only a wait of nothing at all (the program handing the page its turn) comes back at
         // once; a short idle between polls takes a timer's turn, so that a waiting program
         // does not keep a core busy with messages to itself.
-        // Input that came while the program had its turn is taken at once.
-        if (ms <= 0 || events.length) return yieldNow();
-        return new Promise(function (resolve) {
-          var timer = setTimeout(wake, Math.max(ms, 1));
-          // The status line's time on the screen goes on during a long hold.
-          var status = options.onStatus && ms > STATUS_MS ? setInterval(report, STATUS_MS) : 0;
-          function wake() {
-            wake.drop();
-            resolve();
-          }
-          wake.drop = function () {
-            clearTimeout(timer);
-            clearInterval(status);
-            wakeProgram = null;
-          };
-          wakeProgram = wake;
-        });
+        if (ms <= 0) return yieldNow();
+        return new Promise(function (resolve) { setTimeout(resolve, Math.max(ms, 1)); });
       },
       nextEvent: function (keyPtr, keySize, codePtr, codeSize) {
         var e = events.shift();
@@ -517,8 +492,6 @@ var Vistrel = (function () {
       listeners.forEach(function (l) { l[0].removeEventListener(l[1], l[2]); });
       listeners = [];
       events = [];
-      // A run left sleeping stays asleep, and nothing holds it any more.
-      if (wakeProgram) wakeProgram.drop();
       module = null;
       image = null;
       owed = null;
@@ -540,8 +513,7 @@ var Vistrel = (function () {
     run.stop = function () {
       if (run.ended || run.stopping) return run.finished;
       run.stopping = true;
-      events = [];
-      send({kind: BREAK, mods: 0});
+      events = [{kind: BREAK, mods: 0}];
       stopTimer = setTimeout(function () { finish(1); }, STOP_GRACE_MS);
       if (!module) finish(1);
       return run.finished;
