@@ -43,11 +43,8 @@ Machine::Machine(const host::Options& options, host::Host& host)
         check_stop();
       },
       [this]() -> uint64_t {
-        // On the real clock too: time passes by itself there, but a block's accesses take the
-        // host far less than the bus time they are counted at, so none of them runs past a
-        // moment that this puts beyond them. A palette burst then reads the clock a few times
-        // instead of at each of its 768 writes (in the page each read is a call out to the
-        // browser).
+        // On the real clock time passes by itself between accesses.
+        if (!clock_.is_virtual()) return 0;
         uint64_t until = UINT64_MAX;
         if (scripted_.remaining() > 0) until = scripted_.next_due_ns();
         if (stop_ns_ != 0 && !stopped_) until = std::min(until, stop_ns_);

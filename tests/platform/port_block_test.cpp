@@ -4,12 +4,9 @@
 // the same write.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "adapter_fixture.h"
-#include "host/desktop/desktop_host.h"
-#include "host/hosted_machine.h"
 #include "support/test_machine.h"
 
 namespace vistrel::adapter_test {
@@ -37,10 +34,10 @@ class PortBlockTest : public AdapterTest {
   // Mode 13h with every colour on the screen; a palette written with the burst's write `at`
   // (from 1) falling on the first moment of a field; `at` 0: the field starts a write before
   // the index is set.
-  Seen Play(uint32_t at, bool block, bool virtual_clock = true) {
+  Seen Play(uint32_t at, bool block) {
     test::TempDir dir;
     screen_log = {};
-    Attach({}, true, std::make_unique<host::FrameWriter>(dir.path("f")), virtual_clock);
+    Attach({}, true, std::make_unique<host::FrameWriter>(dir.path("f")));
     int10(0x0013);
     for (uint32_t i = 0; i < 256; ++i) video(uint16_t(i))[0] = uint8_t(i);
     NextField();
@@ -66,91 +63,62 @@ class PortBlockTest : public AdapterTest {
 };
 
 TEST_F(PortBlockTest, PicturesTimeAndColoursAreThoseOfSingleWrites) {
-  for (bool virtual_clock : {true, false}) {
-    const Seen untouched = Play(0, false, virtual_clock);
-    for (uint32_t at : {0u, 1u, 2u, 300u, 767u, 768u, 769u, 5000u}) {
-      SCOPED_TRACE(std::string(virtual_clock ? "emulated" : "real") + " clock, write " +
-                   std::to_string(at));
-      const Seen single = Play(at, false, virtual_clock);
-      const Seen block = Play(at, true, virtual_clock);
-      EXPECT_EQ(block, single);
-      if (at >= 2 && at <= PALETTE) {
-        // The field inside the burst shows part of the new palette: a picture the one before
-        // the burst and the one after it do not show, so a burst that ran past the field is
-        // caught.
-        EXPECT_EQ(single.pictures, untouched.pictures + 1);
-      }
+  const Seen untouched = Play(0, false);
+  for (uint32_t at : {0u, 1u, 2u, 300u, 767u, 768u, 769u, 5000u}) {
+    SCOPED_TRACE(at);
+    const Seen single = Play(at, false);
+    const Seen block = Play(at, true);
+    EXPECT_EQ(block, single);
+    if (at >= 2 && at <= PALETTE) {
+      // The field inside the burst shows part of the new palette: a picture the one before the
+      // burst and the one after it do not show, so a burst that ran past the field is caught.
+      EXPECT_EQ(single.pictures, untouched.pictures + 1);
     }
   }
 }
 
-// A headless host whose clock, emulated or real, moves only by what the accesses charge, so
-// that a test can place a moment among them exactly.
-class SteppedHost : public host::DesktopHost {
- public:
-  explicit SteppedHost(const host::Options& options) : DesktopHost(options, Setup()) {
-    clock_ = std::make_unique<StepClock>(options.virtual_clock);
-  }
-
- private:
-  static host::DesktopSetup Setup() {
-    host::DesktopSetup setup;
-    setup.use_terminal = false;
-    setup.capture_console = true;
-    return setup;
-  }
-};
-
 // The run's stop time falls inside the burst: the run stops at the same write, with the same
-// colours written and the same time, on the emulated clock and on the real one (where the
-// burst is taken in blocks as well).
+// colours written and the same time.
 TEST(PortBlockMachineTest, AStopTimeInsideTheBurstStopsItAtTheSameWrite) {
-  for (bool virtual_clock : {true, false}) {
-    for (uint32_t at : {1u, 400u, 768u}) {
-      SCOPED_TRACE(std::string(virtual_clock ? "emulated" : "real") + " clock, write " +
-                   std::to_string(at));
-      std::vector<std::vector<uint8_t>> dacs;
-      std::vector<uint64_t> ends;
-      for (bool block : {false, true}) {
-        host::Options options;
-        options.stop_after_seconds = 0.05;
-        options.headless = true;
-        options.virtual_clock = virtual_clock;
-        host::HostedMachine m(options, std::make_unique<SteppedHost>(options));
-        m.install();
-        platform::Regs r;
-        r.ax = 0x0013;
-        platform::int86(0x10, r);
-        host::Clock& clock = m.clock();
-        ASSERT_EQ(clock.is_virtual(), virtual_clock);
-        clock.wait_until(50'000'000 - (1 + at) * platform::kPortAccessNs);
-        const std::vector<uint8_t> palette = Palette(9);
-        bool stopped = false;
-        try {
-          platform::outportb(DAC_WRITE_INDEX, 0);
-          if (block) {
-            platform::pc().out_block(DAC_DATA, palette.data(), PALETTE);
-          } else {
-            for (uint8_t v : palette) platform::outportb(DAC_DATA, v);
-          }
-        } catch (const platform::RunStopped&) {
-          stopped = true;
-        }
-        EXPECT_TRUE(stopped);
-        ends.push_back(clock.now_ns());
-        // Read back through the ports: the stop comes once only.
-        platform::outportb(0x3C7, 0);
-        std::vector<uint8_t> dac(PALETTE);
-        for (uint8_t& v : dac) v = platform::inportb(DAC_DATA);
-        dacs.push_back(dac);
-      }
-      EXPECT_EQ(ends[1], ends[0]);
-      EXPECT_EQ(dacs[1], dacs[0]);
-      // The writes before the stop landed, the one it came at and those after did not.
+  for (uint32_t at : {1u, 400u, 768u}) {
+    SCOPED_TRACE(at);
+    std::vector<std::vector<uint8_t>> dacs;
+    std::vector<uint64_t> ends;
+    for (bool block : {false, true}) {
+      host::Options options;
+      options.stop_after_seconds = 0.05;
+      test::TestMachine m(options);
+      platform::Regs r;
+      r.ax = 0x0013;
+      platform::int86(0x10, r);
+      host::Clock& clock = m.machine().clock();
+      clock.wait_until(50'000'000 - (1 + at) * platform::kPortAccessNs);
       const std::vector<uint8_t> palette = Palette(9);
-      EXPECT_TRUE(std::equal(palette.begin(), palette.begin() + (at - 1), dacs[0].begin()));
-      EXPECT_NE(dacs[0], palette);
+      bool stopped = false;
+      try {
+        platform::outportb(DAC_WRITE_INDEX, 0);
+        if (block) {
+          platform::pc().out_block(DAC_DATA, palette.data(), PALETTE);
+        } else {
+          for (uint8_t v : palette) platform::outportb(DAC_DATA, v);
+        }
+      } catch (const platform::RunStopped&) {
+        stopped = true;
+      }
+      EXPECT_TRUE(stopped);
+      ends.push_back(clock.now_ns());
+      // Read back through the ports: the stop comes once only.
+      platform::outportb(0x3C7, 0);
+      std::vector<uint8_t> dac(PALETTE);
+      for (uint8_t& v : dac) v = platform::inportb(DAC_DATA);
+      dacs.push_back(dac);
     }
+    EXPECT_EQ(ends[1], ends[0]);
+    EXPECT_EQ(dacs[1], dacs[0]);
+    // The writes before the stop landed, the one it came at and those after did not.
+    const std::vector<uint8_t> palette = Palette(9);
+    EXPECT_TRUE(std::equal(palette.begin(), palette.begin() + (at - 1), dacs[0].begin()));
+    EXPECT_NE(dacs[0], palette);
   }
 }
 
