@@ -12,6 +12,9 @@ class FrameCapture {
   virtual ~FrameCapture() = default;
   // True when it wants the pictures with their colour registers and palette (Picture).
   virtual bool takes_indices() const = 0;
+  // False when the registers and palette of the pictures that carry them are all it needs (it
+  // hashes them, writes no pixels): the display then draws no RGB for those.
+  virtual bool takes_rgb() const { return true; }
   // A picture shown from `time_ns` (emulated) on; throws DisplayUnavailable when it cannot be
   // kept.
   virtual void write(const Picture& picture, uint64_t time_ns) = 0;

@@ -36,7 +36,7 @@ bool SameBytes(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
 bool IndexedCrc::Takes(const Picture& picture) {
   const size_t pixels = size_t(picture.width) * picture.height;
   return picture.palette.size() == 256 * 3 && picture.indices.size() == pixels &&
-         picture.rgb.size() == pixels * 3;
+         (picture.rgb.empty() || picture.rgb.size() == pixels * 3);
 }
 
 // The register after a message is linear in its bytes: a pixel's share is its red followed by

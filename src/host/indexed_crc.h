@@ -15,9 +15,11 @@ namespace vistrel::host {
 
 class IndexedCrc {
  public:
-  // True when the picture carries its registers and palette, at its size.
+  // True when the picture carries its registers and palette, at its size (with its RGB or
+  // without it).
   static bool Takes(const Picture& picture);
-  // The picture must be one it takes, its `rgb` the palette's colours of its registers.
+  // The picture must be one it takes, its `rgb` (when it has one) the palette's colours of its
+  // registers.
   uint32_t operator()(const Picture& picture);
 
  private:

@@ -18,9 +18,9 @@ class PictureFanOut : public PictureOutput {
   bool takes_indices() const override {
     return (screen_ && screen_->takes_indices()) || (frames_ && frames_->takes_indices());
   }
-  // The frames and exports write RGB.
+  // The exports write RGB; the frames write it unless they only hash the pictures.
   bool takes_rgb() const override {
-    return (screen_ && screen_->takes_rgb()) || frames_ || export_;
+    return (screen_ && screen_->takes_rgb()) || (frames_ && frames_->takes_rgb()) || export_;
   }
   bool shows_titles() const override { return screen_ != nullptr; }
   void graphics_mode(uint16_t width, uint16_t height) override;

@@ -126,7 +126,7 @@ void VgaCard::out(uint16_t port, uint8_t value) {
 void VgaCard::out_block(uint16_t port, const uint8_t* values, uint32_t count) {
   // A palette: the DAC's data port takes the whole run at once.
   if (port == 0x3C9) {
-    for (uint32_t i = 0; i < count; ++i) dac.write_data(values[i]);
+    dac.write_block(values, count);
     if (count != 0) picture_dirty = true;
     return;
   }

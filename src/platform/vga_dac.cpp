@@ -32,6 +32,21 @@ void VgaDac::write_data(uint8_t value) {
   }
 }
 
+void VgaDac::write_block(const uint8_t* values, uint32_t count) {
+  // The position lives in locals for the run: stored through the class, every byte would
+  // reload it after the colour store that might alias it.
+  unsigned index = write_index_, component = write_component_;
+  for (uint32_t i = 0; i < count; ++i) {
+    colours_[index][component] = values[i] & 0x3F;
+    if (++component == 3) {
+      component = 0;
+      index = (index + 1) & 0xFF;
+    }
+  }
+  write_index_ = uint8_t(index);
+  write_component_ = uint8_t(component);
+}
+
 uint8_t VgaDac::read_data() {
   uint8_t v = colours_[read_index_][read_component_];
   if (++read_component_ == 3) {

@@ -14,6 +14,8 @@ class VgaDac {
   void set_write_index(uint8_t index);
   void set_read_index(uint8_t index);
   void write_data(uint8_t value);
+  // A run of bytes to the data port, as write_data one after another (a whole palette at once).
+  void write_block(const uint8_t* values, uint32_t count);
   uint8_t read_data();
   uint8_t write_index() const { return write_index_; }
   // 3C7h read: 00h after a write index was set, 03h after a read index.

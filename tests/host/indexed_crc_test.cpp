@@ -54,12 +54,16 @@ TEST(IndexedCrc, GivesTheCrcOfTheRgbBytes) {
                                   {800, 600, 3},
                                   {1, 17, 3}})
     cases.push_back(c);
-  IndexedCrc crc;
+  IndexedCrc crc, bare;  // bare: the same pictures without their RGB (the page's log)
   uint32_t seed = 1;
   for (const Case& c : cases) {
     const Picture p = Indexed(c.width, c.height, seed++, Palette(c.palette));
     ASSERT_TRUE(IndexedCrc::Takes(p));
     EXPECT_EQ(crc(p), Zlib(p)) << c.width << "x" << c.height << " palette " << c.palette;
+    Picture registers = p;
+    registers.rgb.clear();
+    ASSERT_TRUE(IndexedCrc::Takes(registers));
+    EXPECT_EQ(bare(registers), Zlib(p)) << c.width << "x" << c.height << " without RGB";
   }
 }
 

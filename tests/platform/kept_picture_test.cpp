@@ -200,6 +200,14 @@ TEST_F(KeptPictureTest, AScreenThatDrawsFromTheRegistersGetsThemWithoutRgb) {
   RecordingScreen screen(screen_log);
   EXPECT_FALSE(host::PictureFanOut(&screen, nullptr, nullptr).takes_rgb());
   EXPECT_TRUE(host::PictureFanOut(&screen, &frames, nullptr).takes_rgb());
+  // Frames that only hash what they are given (the page's log) need no RGB either.
+  struct HashOnly : host::FrameCapture {
+    bool takes_indices() const override { return true; }
+    bool takes_rgb() const override { return false; }
+    void write(const host::Picture&, uint64_t) override {}
+  } hash_only;
+  EXPECT_FALSE(host::PictureFanOut(&screen, &hash_only, nullptr).takes_rgb());
+  EXPECT_FALSE(host::PictureFanOut(nullptr, &hash_only, nullptr).takes_rgb());
   std::filesystem::remove_all(dir);
 }
 

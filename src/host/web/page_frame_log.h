@@ -12,6 +12,8 @@ class PageFrameLog : public FrameCapture {
  public:
   // The log's CRCs are made from them: a third of the bytes to hash.
   bool takes_indices() const override { return true; }
+  // A line holds the picture's CRC, which the registers and palette give alone.
+  bool takes_rgb() const override { return false; }
   void write(const Picture& picture, uint64_t time_ns) override;
 
  private:
