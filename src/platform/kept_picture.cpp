@@ -1,21 +1,15 @@
 #include "platform/kept_picture.h"
 
+#include <array>
 #include <cstring>
 #include <utility>
 
+#include "host/row_uses_registers.h"
 #include "platform/vga_picture.h"
 
 namespace vistrel::platform {
 
 namespace {
-
-// True when some pixel of the row uses one of the `changed` registers.
-bool UsesAny(const uint8_t* source, uint32_t width, const bool (&changed)[256]) {
-  for (uint32_t x = 0; x < width; ++x) {
-    if (changed[source[x]]) return true;
-  }
-  return false;
-}
 
 // True when some pixel of a row whose bytes went from `before` to `after` changes colour,
 // `colours` being those it is drawn with now and `drawn` those it was drawn with.
@@ -67,7 +61,7 @@ bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]
   if (layout_.blanked) return false;
   // The registers whose colour changed; the direct-colour modes take none from the DAC.
   const bool palette = layout_.uses_palette();
-  bool changed_colour[256] = {};
+  std::array<bool, 256> changed_colour{};
   bool any_colour = false;
   if (palette) {
     for (int i = 0; i < 256; ++i) {
@@ -114,7 +108,7 @@ bool KeptPicture::take_changed_rows(const VgaCard& card, const uint8_t (*rgb)[3]
         }
         changed = true;
       }
-    } else if (any_colour && UsesAny(source, width, changed_colour)) {
+    } else if (any_colour && host::RowUsesAny(source, width, changed_colour)) {
       if (draw) DrawRow(layout_, source, colours, shown);
       changed = true;
     }

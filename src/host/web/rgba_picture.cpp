@@ -3,6 +3,8 @@
 #include <bit>
 #include <cstring>
 
+#include "host/row_uses_registers.h"
+
 namespace vistrel::host::web {
 
 namespace {
@@ -37,13 +39,6 @@ bool TakeRow(const uint8_t* row, size_t count, uint8_t* last) {
     last[i] = row[i];
   }
   return differ != 0;
-}
-
-bool UsesAny(const uint8_t* row, size_t count, const std::array<bool, 256>& registers) {
-  for (size_t i = 0; i < count; ++i) {
-    if (registers[row[i]]) return true;
-  }
-  return false;
 }
 
 // Every pixel of a colour cycle passes here: eight registers at a load and their colours stored
@@ -103,7 +98,7 @@ RowSpan RgbaPicture::update(const Picture& picture) {
     const uint8_t* row = indices + y * width;
     // Every pixel has a register: when all of them changed colour, so did every row.
     const bool moved = TakeRow(row, width, indices_.data() + y * width);
-    if (!moved && (changes == 0 || (changes < 256 && !UsesAny(row, width, changed)))) continue;
+    if (!moved && (changes == 0 || (changes < 256 && !RowUsesAny(row, width, changed)))) continue;
     ColourRow(row, width, colours_, rgba_.data() + y * width * 4);
     if (first == height) first = y;
     end = y + 1;
